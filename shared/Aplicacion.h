@@ -1,0 +1,14 @@
+#pragma once
+#include <QCoreApplication>
+#include <memory>
+
+namespace kvt {
+
+// A widgets application where a screen can be had, else a console one: the windowless programs
+// (installer, send summary) then print their messages on standard error.
+std::unique_ptr<QCoreApplication> crearAplicacionSinVentana(int& argc, char** argv);
+
+// Sets the look every family program shares (fonts, application names) on a widgets application.
+void prepararAplicacion(const QString& nombre);
+
+}  // namespace kvt

@@ -1,0 +1,175 @@
+#include "BaseDatos.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+
+namespace kvt {
+
+namespace {
+QAtomicInt contador;
+
+// SQLite primary result codes that mean the file is busy, locked, read-only or unopenable.
+bool esBloqueo(int codigo) { return codigo == 5 || codigo == 6 || codigo == 8 || codigo == 14; }
+}  // namespace
+
+ErrorMotor traducirError(const QSqlError& e) {
+    if (e.type() == QSqlError::NoError) return {};
+    const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    bool ok = false;
+    int codigo = e.nativeErrorCode().toInt(&ok);
+    if (!ok) codigo = 1;
+    const QString t = texto.toLower();
+    if (t.contains(QLatin1String("no such table")))
+        return {kErrTablaNoExiste, QStringLiteral("No se encuentra la tabla: ") + texto};
+    if (t.contains(QLatin1String("already exists")))
+        return {kErrTablaExiste, QStringLiteral("La tabla ya existe: ") + texto};
+    if (t.contains(QLatin1String("unique constraint failed")) ||
+        t.contains(QLatin1String("primary key must be unique")))
+        return {kErrClaveDuplicada,
+                QStringLiteral("Los cambios solicitados no se realizaron porque crearían valores duplicados "
+                               "en la clave principal: ") +
+                    texto};
+    if (esBloqueo(codigo) || t.contains(QLatin1String("database is locked")) ||
+        t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")))
+        return {kErrBloqueada, QStringLiteral("La base de datos está bloqueada o no se puede escribir: ") + texto};
+    return {codigo == 0 ? 1 : codigo, texto};
+}
+
+QString citar(const QString& identificador) {
+    QString s = identificador;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+BaseDatos::BaseDatos() : nombre_(QStringLiteral("kvt%1").arg(contador.fetchAndAddRelaxed(1))) {}
+
+BaseDatos::~BaseDatos() { cerrar(); }
+
+void BaseDatos::cerrar() {
+    if (QSqlDatabase::contains(nombre_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(nombre_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre_);
+    }
+    ruta_.clear();
+}
+
+bool BaseDatos::abierta() const {
+    return QSqlDatabase::contains(nombre_) && QSqlDatabase::database(nombre_, false).isOpen();
+}
+
+QSqlDatabase BaseDatos::conexion() const { return QSqlDatabase::database(nombre_, false); }
+
+ErrorMotor BaseDatos::abrir(const QString& ruta, int esperaMs) { return conectar(ruta, false, esperaMs); }
+
+ErrorMotor BaseDatos::crear(const QString& ruta) { return conectar(ruta, true, 2000); }
+
+ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
+    cerrar();
+    const QFileInfo info(ruta);
+    if (!crear && !info.isFile())
+        return {kErrArchivoNoEncontrado, QStringLiteral("No se encuentra el archivo '%1'.").arg(ruta)};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre_);
+        // A URI with mode=rw keeps SQLite from creating a file that vanished since the check above.
+        QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+        uri.setQuery(crear ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(esperaMs));
+        if (!db.open()) {
+            ErrorMotor e = traducirError(db.lastError());
+            if (e.ok()) e = {kErrBloqueada, db.lastError().text()};
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nombre_);
+            return e;
+        }
+    }
+    ruta_ = info.absoluteFilePath();
+    // Prove now that the file can be written: take the write lock and give it back.
+    if (!crear && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())) {
+        cerrar();
+        return {kErrBloqueada, QStringLiteral("No se puede escribir en '%1'.").arg(ruta)};
+    }
+    ErrorMotor e = ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    if (e) {
+        cerrar();
+        if (e.numero != kErrBloqueada) e.numero = kErrBloqueada;
+        return e;
+    }
+    ejecutar(QStringLiteral("ROLLBACK"));
+    return {};
+}
+
+ErrorMotor BaseDatos::ejecutar(const QString& sql, const QVariantList& valores) {
+    ErrorMotor e;
+    consultar(sql, valores, &e);
+    return e;
+}
+
+QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
+    QSqlQuery q(conexion());
+    q.setForwardOnly(true);
+    ErrorMotor e;
+    if (!q.prepare(sql)) {
+        e = traducirError(q.lastError());
+    } else {
+        for (const QVariant& v : valores) q.addBindValue(v);
+        if (!q.exec()) e = traducirError(q.lastError());
+    }
+    if (error) *error = e;
+    return q;
+}
+
+std::optional<QSqlRecord> BaseDatos::fila(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
+    QSqlQuery q = consultar(sql, valores, error);
+    if (q.isActive() && q.next()) return q.record();
+    return std::nullopt;
+}
+
+QVariant BaseDatos::valor(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
+    QSqlQuery q = consultar(sql, valores, error);
+    if (q.isActive() && q.next()) return q.value(0);
+    return {};
+}
+
+QStringList BaseDatos::tablas() const { return conexion().tables(QSql::Tables); }
+
+QString BaseDatos::tablaReal(const QString& nombre) const {
+    for (const QString& t : tablas())
+        if (t.compare(nombre, Qt::CaseInsensitive) == 0) return t;
+    return {};
+}
+
+QStringList BaseDatos::columnas(const QString& tabla) const {
+    QStringList l;
+    const QSqlRecord r = conexion().record(tabla);
+    for (int i = 0; i < r.count(); ++i) l << r.fieldName(i);
+    return l;
+}
+
+BaseDatos::Transaccion::Transaccion(BaseDatos& bd) : bd_(bd) {
+    error_ = bd_.ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    activa_ = error_.ok();
+}
+
+BaseDatos::Transaccion::~Transaccion() { deshacer(); }
+
+ErrorMotor BaseDatos::Transaccion::confirmar() {
+    if (!activa_) return error_.ok() ? ErrorMotor{1, QStringLiteral("No hay transacción activa.")} : error_;
+    ErrorMotor e = bd_.ejecutar(QStringLiteral("COMMIT"));
+    if (e.ok()) activa_ = false;
+    return e;
+}
+
+void BaseDatos::Transaccion::deshacer() {
+    if (!activa_) return;
+    bd_.ejecutar(QStringLiteral("ROLLBACK"));
+    activa_ = false;
+}
+
+}  // namespace kvt

@@ -1,0 +1,96 @@
+#pragma once
+// The one database connection of a process. Every value reaches the engine as a bound parameter;
+// no value is ever spliced into SQL text.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace kvt {
+
+// An engine error with the numbers the programs react to (the family's historic engine numbers):
+// 3078 table missing, 3010 table exists, 3022 duplicate key, 3051 locked or not writable,
+// 3283 primary key exists, 3024 file not found. Others keep SQLite's code and text.
+struct ErrorMotor {
+    int numero = 0;
+    QString descripcion;
+    bool ok() const { return numero == 0; }
+    explicit operator bool() const { return numero != 0; }  // true when there is an error
+};
+
+enum : int {
+    kErrTablaNoExiste = 3078,
+    kErrTablaExiste = 3010,
+    kErrClaveDuplicada = 3022,
+    kErrBloqueada = 3051,
+    kErrClavePrimariaExiste = 3283,
+    kErrArchivoNoEncontrado = 3024,
+};
+
+ErrorMotor traducirError(const QSqlError& e);
+
+class BaseDatos {
+public:
+    BaseDatos();
+    ~BaseDatos();
+    BaseDatos(const BaseDatos&) = delete;
+    BaseDatos& operator=(const BaseDatos&) = delete;
+
+    // Opens an existing file, shared and read-write. A missing file is never created (3024); a file
+    // another process keeps locked beyond a short wait, or that cannot be written, gives 3051.
+    ErrorMotor abrir(const QString& ruta, int esperaMs = 2000);
+    // Creates a new database file (the family installation and tests only).
+    ErrorMotor crear(const QString& ruta);
+    void cerrar();
+    bool abierta() const;
+    QString ruta() const { return ruta_; }
+    QSqlDatabase conexion() const;
+    QString nombreConexion() const { return nombre_; }
+
+    // Runs one statement with its values bound in order ("?" placeholders).
+    ErrorMotor ejecutar(const QString& sql, const QVariantList& valores = {});
+    // A forward-only query, already executed; *error (when given) gets the outcome.
+    QSqlQuery consultar(const QString& sql, const QVariantList& valores = {}, ErrorMotor* error = nullptr);
+    // The first row, or nothing.
+    std::optional<QSqlRecord> fila(const QString& sql, const QVariantList& valores = {},
+                                   ErrorMotor* error = nullptr);
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant valor(const QString& sql, const QVariantList& valores = {}, ErrorMotor* error = nullptr);
+
+    QStringList tablas() const;
+    // Exact name as the database spells it, matched case-insensitively; "" when missing.
+    QString tablaReal(const QString& nombre) const;
+    bool existeTabla(const QString& nombre) const { return !tablaReal(nombre).isEmpty(); }
+    QStringList columnas(const QString& tabla) const;
+
+    // A write transaction. BEGIN IMMEDIATE takes the write lock at once, so two processes never
+    // interleave their writes; the destructor rolls back whatever was not committed.
+    class Transaccion {
+    public:
+        explicit Transaccion(BaseDatos& bd);
+        ~Transaccion();
+        Transaccion(const Transaccion&) = delete;
+        Transaccion& operator=(const Transaccion&) = delete;
+        const ErrorMotor& error() const { return error_; }  // set when BEGIN failed
+        ErrorMotor confirmar();
+        void deshacer();
+
+    private:
+        BaseDatos& bd_;
+        bool activa_ = false;
+        ErrorMotor error_;
+    };
+
+private:
+    ErrorMotor conectar(const QString& ruta, bool crear, int esperaMs);
+    QString nombre_;
+    QString ruta_;
+};
+
+// Double-quoted identifier for a table or column name that was checked against the real list.
+QString citar(const QString& identificador);
+
+}  // namespace kvt

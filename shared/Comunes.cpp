@@ -1,0 +1,225 @@
+#include "Comunes.h"
+
+#include "Ini.h"
+#include "Numeros.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QWidget>
+#include <array>
+
+namespace kvt {
+
+QString textoErrorConexion(const ErrorMotor& e) {
+    if (e.numero == kErrBloqueada) return u' ' + QString::number(e.numero) + QStringLiteral("- Base esta bloqueda");
+    return e.descripcion + u'\n' + u' ' + QString::number(e.numero);
+}
+
+bool AbrirBaseDatos(Sesion& s, int esperaMs) {
+    // The workgroup file entry is kept for the family's other programs; this engine needs no
+    // workgroup user or password.
+    escribirIni(QStringLiteral("Options"), QStringLiteral("SystemDB"), s.RutaSistema + QStringLiteral("RW000.MDW"));
+    const ErrorMotor e = s.BaseDatos.abrir(s.RutaBaseDatos, esperaMs);
+    if (e.ok()) return true;
+    s.msg().mostrar(QStringLiteral("Error de Conección"), textoErrorConexion(e), Icono::Ninguno);
+    return false;
+}
+
+ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valores) {
+    const ErrorMotor e = s.BaseDatos.ejecutar(sql, valores);
+    if (e)
+        s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"),
+                      QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion);
+    return e;
+}
+
+QString TipoUsuario(Sesion& s) {
+    const auto f = s.BaseDatos.fila(QStringLiteral("SELECT Tipo FROM CLAVES WHERE Usuario = ?"), {s.UsuarioSistema});
+    if (!f) return QStringLiteral("1");
+    return f->value(0).toString();
+}
+
+QString MensajeError(Sesion& s, int codigo) {
+    const QVariant v = s.BaseDatos.valor(QStringLiteral("SELECT DescError FROM ERROR WHERE CodError = ?"),
+                                         {CerosIzquierda(codigo, 4)});
+    return v.isValid() ? v.toString() : QString();
+}
+
+// ---- Control value --------------------------------------------------------------------------
+// Rule: the texts of the values (textoControl) are joined with "|" and put through CRC-32
+// (IEEE 802.3, the polynomial of ZIP files); the checksum modulo 36^3 is written as three
+// base-36 characters, most significant first (digits, then capital letters). One half comes from
+// the first n values, the other from the rest but the last. Every program computes it here.
+namespace {
+
+std::uint32_t crc32(const QByteArray& datos) {
+    static const auto tabla = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (char b : datos) c = tabla[(c ^ static_cast<unsigned char>(b)) & 0xFFu] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+QString base36Tres(std::uint32_t v) {
+    static const char* digitos = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    v %= 36u * 36u * 36u;
+    QString s(3, u'0');
+    for (int i = 2; i >= 0; --i) {
+        s[i] = QLatin1Char(digitos[v % 36]);
+        v /= 36;
+    }
+    return s;
+}
+
+QString mitad(const QVariantList& valores, int desde, int hasta) {
+    QStringList textos;
+    for (int i = desde; i < hasta; ++i) textos << textoControl(valores[i]);
+    return base36Tres(crc32(textos.join(u'|').toUtf8()));
+}
+
+}  // namespace
+
+QString textoControl(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    case QMetaType::QDateTime: return v.toDateTime().date().toString(QStringLiteral("yyyyMMdd"));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar: return QString::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return TextoNumero(v.toDouble());
+    case QMetaType::QString: return v.toString().trimmed();
+    default: return {};
+    }
+}
+
+QString CodigoControl(const QVariantList& valores, int n) {
+    const int total = int(valores.size());
+    const int clave = qBound(0, n, total);
+    const int fin = qMax(clave, total - 1);
+    return mitad(valores, 0, clave) + mitad(valores, clave, fin);
+}
+
+QString CodigoControl(const QSqlRecord& fila, int n) {
+    QVariantList l;
+    for (int i = 0; i < fila.count(); ++i) l << fila.value(i);
+    return CodigoControl(l, n);
+}
+
+// ---- Parameter look-ups ---------------------------------------------------------------------
+
+QString patronLike(const QString& comodines) {
+    QString p = comodines;
+    p.replace(u'*', u'%');
+    p.replace(u'?', u'_');
+    return p;
+}
+
+QString LeerParametro(Sesion& s, const QString& numero, const QString& argumento, int longitud, int inicio) {
+    const QVariant v = s.BaseDatos.valor(
+        QStringLiteral("SELECT substr(Funcion, ?, ?) FROM PARAM WHERE Numero = ? AND Argumento = ?"),
+        {inicio, longitud, numero, argumento});
+    return v.isValid() ? v.toString() : QString();
+}
+
+QStringList ItemsComboParam(Sesion& s, const QString& numero, const QString& filtro, int inicio, int longitud,
+                            int posFiltro, int lonFiltro, int columnaOrden) {
+    const int orden = columnaOrden == 0 ? 2 : qBound(1, columnaOrden, 2);
+    QString sql = QStringLiteral("SELECT Argumento, substr(Funcion, ?, ?) AS Func FROM PARAM WHERE Numero = ? ");
+    QVariantList valores{inicio, longitud, numero};
+    if (posFiltro != 0 || lonFiltro != 0) {
+        sql += QStringLiteral("AND substr(Funcion, ?, ?) = ? ");
+        valores << posFiltro << lonFiltro << filtro;
+    } else if (filtro != QLatin1String("*")) {
+        sql += QStringLiteral("AND Funcion LIKE ? ");
+        valores << patronLike(filtro);
+    }
+    sql += QStringLiteral("ORDER BY %1").arg(orden);
+    QStringList items;
+    QSqlQuery q = s.BaseDatos.consultar(sql, valores);
+    while (q.next()) {
+        const QString arg = q.value(0).toString();
+        const QString func = q.value(1).toString();
+        QString item = arg.left(2).leftJustified(2, u' ') + QStringLiteral("     ");
+        if (!func.left(15).trimmed().isEmpty())
+            item += func.mid(arg == QLatin1String("12") ? 0 : 5, 22);
+        items << item;
+    }
+    return items;
+}
+
+void LlenarComboParam(Sesion& s, QComboBox* lista, const QString& numero, const QString& filtro, int inicio,
+                      int longitud, int posFiltro, int lonFiltro, int columnaOrden) {
+    lista->addItem(QString());
+    lista->addItems(ItemsComboParam(s, numero, filtro, inicio, longitud, posFiltro, lonFiltro, columnaOrden));
+}
+
+QString LeerTipoCambio(Sesion& s, const QString& numero) {
+    QSqlQuery q = s.BaseDatos.consultar(
+        QStringLiteral("SELECT Argumento AS PER, substr(Funcion, 1, 6) AS TIPOCAMBIO FROM PARAM "
+                       "WHERE Numero = ? AND substr(Argumento, 1, 4) = ? ORDER BY Argumento"),
+        {numero, s.EjercicioActual});
+    QString ultimo;
+    bool hay = false;
+    while (q.next()) {
+        ultimo = q.value(1).toString();
+        hay = true;
+    }
+    if (!hay) return {};
+    return TextoNumero(Val(ultimo.trimmed()));
+}
+
+QString DescripcionUbigeo(Sesion& s, const QString& codigo) {
+    if (codigo.trimmed().isEmpty()) return {};
+    auto funcion = [&](const char* numero, const QString& argumento) {
+        const QVariant v = s.BaseDatos.valor(
+            QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = ? AND Argumento = ?"),
+            {QString::fromLatin1(numero), argumento});
+        return v.isValid() ? v.toString() : QString();
+    };
+    return funcion("030", codigo.left(2)).left(26).trimmed() + u'-' +
+           funcion("031", codigo.left(4)).left(26).trimmed() + u'-' + funcion("001", codigo).left(31).trimmed();
+}
+
+QString IncrementarContador(int& contador, int paso) {
+    contador = static_cast<qint16>(contador + paso);
+    return QString::number(contador);
+}
+
+bool EsEjercicioNoDom(const Sesion& s, const QString& ejercicio) {
+    return static_cast<int>(Val(ejercicio)) >= s.EjercicioNoDomiciliado;
+}
+
+void CentrarFormulario(const QWidget* principal, QWidget* dialogo) {
+    if (!principal || !dialogo) return;
+    const QRect m = principal->frameGeometry();
+    const int x = m.left() + (m.width() - dialogo->frameGeometry().width()) / 2;
+    const int y = m.top() + (m.height() - dialogo->frameGeometry().height()) / 2;
+    dialogo->move(x, y);
+}
+
+void SeleccionarEnCombo(QComboBox* lista, const QString& valor, int longitud) {
+    if (!lista || lista->count() == 0) return;
+    lista->setCurrentIndex(0);
+    const QString buscado = valor.trimmed();
+    for (int i = 0; i < lista->count(); ++i) {
+        lista->setCurrentIndex(i);
+        if (lista->itemText(i).left(longitud).trimmed() == buscado) return;
+    }
+}
+
+}  // namespace kvt

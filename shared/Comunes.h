@@ -1,0 +1,67 @@
+#pragma once
+// Routines every program shares over the open database: statements with the uniform error
+// message, the user's type, message texts, the row control value, parameter look-ups and a few
+// helpers for dialogs.
+#include "Sesion.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+
+class QComboBox;
+class QWidget;
+
+namespace kvt {
+
+// Writes SystemDB to the INI file and opens RutaBaseDatos. On failure shows the connection
+// message ("Error de Conección") and returns false; the caller then ends the program.
+bool AbrirBaseDatos(Sesion& s, int esperaMs = 2000);
+// The connection message for an engine error, as the opening shows it.
+QString textoErrorConexion(const ErrorMotor& e);
+
+// Runs a statement; a failure is shown ("Error al Ejecutar Sentencia SQL") and returned.
+ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valores = {});
+
+// Tipo of the user's CLAVES row, "1" when the user has none.
+QString TipoUsuario(Sesion& s);
+// DescError of the code's ERROR row ("0000" form), "" when absent.
+QString MensajeError(Sesion& s, int codigo);
+
+// The six-character control value of a row: the first three characters from the first n values,
+// the last three from the rest except the last value (the control column itself).
+QString CodigoControl(const QVariantList& valores, int n);
+QString CodigoControl(const QSqlRecord& fila, int n);
+// The text a value enters the computation with.
+QString textoControl(const QVariant& v);
+
+// Substring of Funcion of the (Numero, Argumento) row from `inicio`, `longitud` characters;
+// "" when there is no row.
+QString LeerParametro(Sesion& s, const QString& numero, const QString& argumento, int longitud, int inicio);
+
+// Appends one empty item, then one item per row of the list `numero`: Argumento padded to 2,
+// five blanks and 22 characters of the row's text. `filtro` is a LIKE pattern with "*" wildcards
+// applied to the whole Funcion; with a filter position or length it is compared with that part.
+void LlenarComboParam(Sesion& s, QComboBox* lista, const QString& numero, const QString& filtro, int inicio,
+                      int longitud, int posFiltro = 0, int lonFiltro = 0, int columnaOrden = 0);
+// The items LlenarComboParam appends (without the leading empty one).
+QStringList ItemsComboParam(Sesion& s, const QString& numero, const QString& filtro, int inicio, int longitud,
+                            int posFiltro = 0, int lonFiltro = 0, int columnaOrden = 0);
+
+// Exchange rate of the fiscal year EjercicioActual from the rate list `numero` (callers pass
+// "924"): the row that sorts last; "" when none.
+QString LeerTipoCambio(Sesion& s, const QString& numero);
+
+// "department-province-district" names of a six-digit code; "" for a blank code.
+QString DescripcionUbigeo(Sesion& s, const QString& codigo);
+
+QString IncrementarContador(int& contador, int paso);
+bool EsEjercicioNoDom(const Sesion& s, const QString& ejercicio);
+void CentrarFormulario(const QWidget* principal, QWidget* dialogo);
+// Selects the first item whose first `longitud` characters, trimmed, equal the trimmed value;
+// the last item stays selected when none matches.
+void SeleccionarEnCombo(QComboBox* lista, const QString& valor, int longitud);
+
+// A LIKE pattern with the family's "*" and "?" wildcards in SQLite's "%" and "_" form.
+QString patronLike(const QString& comodines);
+
+}  // namespace kvt

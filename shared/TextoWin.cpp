@@ -1,0 +1,72 @@
+#include "TextoWin.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace kvt {
+
+namespace {
+// Code points of bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
+constexpr char16_t kAlto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+}  // namespace
+
+QByteArray aWin1252(const QString& texto) {
+    QByteArray out;
+    out.reserve(texto.size());
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kAlto[i] == u && u != 0) b = char(0x80 + i);
+        out.append(b);
+    }
+    return out;
+}
+
+QString desdeWin1252(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b <= 0x9F)
+            out.append(kAlto[b - 0x80] ? QChar(kAlto[b - 0x80]) : QChar(b));
+        else
+            out.append(QChar(b));
+    }
+    return out;
+}
+
+QStringList leerLineasWin(const QByteArray& bytes) {
+    QString t = desdeWin1252(bytes);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    QStringList l = t.split(u'\n');
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+bool escribirArchivoWin(const QString& ruta, const QStringList& lineas) {
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    for (const QString& l : lineas) {
+        f.write(aWin1252(l));
+        f.write("\r\n", 2);
+    }
+    return f.commit();
+}
+
+bool leerArchivoWin(const QString& ruta, QStringList* lineas) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    *lineas = leerLineasWin(f.readAll());
+    return true;
+}
+
+}  // namespace kvt

@@ -1,0 +1,115 @@
+#include "Arranque.h"
+#include "FamiliaPrueba.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include "Configuracion.h"
+#include <QLockFile>
+#include <QSysInfo>
+#include <gtest/gtest.h>
+
+using namespace kvt;
+
+namespace {
+cWindows escritorio(std::vector<VentanaSuperior> v) {
+    return cWindows([v] { return v; });
+}
+const QString kTitulo = QString::fromUtf8("Programa de Declaración Ombrelis");
+}  // namespace
+
+TEST(Arranque, CorreAppExactoYVisible) {
+    EXPECT_TRUE(escritorio({{"Otra", true}, {kTitulo, true}}).CorreApp(kTitulo));
+    EXPECT_FALSE(escritorio({{kTitulo + " ", true}}).CorreApp(kTitulo));
+    EXPECT_FALSE(escritorio({{kTitulo.toUpper(), true}}).CorreApp(kTitulo));
+    EXPECT_FALSE(escritorio({{kTitulo, false}}).CorreApp(kTitulo));
+    EXPECT_FALSE(escritorio({}).CorreApp(kTitulo));
+}
+
+TEST(Arranque, AnuncioSinX11) {
+    const QString titulo = "Ventana de prueba " + QString::number(QCoreApplication::applicationPid());
+    EXPECT_FALSE(cWindows::anunciada(titulo));
+    {
+        AnuncioVentana anuncio(titulo);
+        ASSERT_TRUE(anuncio.activo());
+        EXPECT_TRUE(cWindows::anunciada(titulo));
+        EXPECT_FALSE(cWindows::anunciada(titulo + " "));
+    }
+    EXPECT_FALSE(cWindows::anunciada(titulo));
+}
+
+TEST(Arranque, UnaSolaCopiaYCopiaCaidaNoBloquea) {
+    const QString programa = "prueba" + QString::number(QCoreApplication::applicationPid());
+    {
+        InstanciaUnica a(programa), b(programa);
+        EXPECT_TRUE(a.adquirir());
+        EXPECT_TRUE(b.otraCopiaCorriendo());
+    }
+    // A lock left by a process that no longer exists.
+    const QString ruta = InstanciaUnica::carpetaBloqueos() + "/" + programa + ".lock";
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("999999\nrw4817\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    f.close();
+    InstanciaUnica c(programa);
+    EXPECT_TRUE(c.adquirir());
+}
+
+TEST(Arranque, MensajesDeArranque) {
+    const struct {
+        bool rw;
+        bool integrador;
+        bool otraCopia;
+        const char* titulo;
+        const char* texto;
+    } casos[] = {
+        {true, false, false, "Error al ejecutar el módulo", "Debe ejecutar este módulo desde el Integrador del KVT."},
+        {true, true, true, "Declaración Pago Anual Impuesto a la Renta", "La Aplicación ya se encuentra en ejecución."},
+        {false, false, false, "Error al ejecutar el módulo", "Debe ejecutar este módulo desde el Integrador del KVT"},
+        {false, true, true, "Presentación Ombrelis", "La aplicación ya se encuentra en Ejecución"},
+    };
+    for (const auto& c : casos) {
+        FamiliaPrueba f(false);
+        const QString programa = "arranque" + QString::number(QCoreApplication::applicationPid());
+        InstanciaUnica primera(programa), segunda(programa);
+        if (c.otraCopia) {
+            ASSERT_TRUE(primera.adquirir());
+        }
+        std::unique_ptr<Componente> comp;
+        const cWindows v = escritorio({{kTitulo, c.integrador}});
+        const bool sigue = c.rw ? ArranqueRw4817(f.sesion, v, segunda, comp) : ArranqueKVTRegDe(f.sesion, v, segunda, comp);
+        EXPECT_FALSE(sigue);
+        ASSERT_EQ(f.mensajes.entradas.size(), 1u);
+        EXPECT_EQ(f.mensajes.entradas[0].titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(f.mensajes.entradas[0].texto, QString::fromUtf8(c.texto));
+        EXPECT_EQ(f.mensajes.entradas[0].icono, c.otraCopia ? Icono::Informacion : Icono::Error);
+        // rw4817 creates the helper component before its checks, KVTRegDe only after them.
+        EXPECT_EQ(comp != nullptr, c.rw);
+    }
+}
+
+TEST(Arranque, KVTRegDeLeeConfiguracionAyudaYBase) {
+    FamiliaPrueba f(false);
+    InstanciaUnica inst("regde" + QString::number(QCoreApplication::applicationPid()));
+    std::unique_ptr<Componente> comp;
+    ASSERT_TRUE(ArranqueKVTRegDe(f.sesion, escritorio({{kTitulo, true}}), inst, comp));
+    EXPECT_EQ(f.sesion.RutaSistema, f.carpeta());
+    EXPECT_EQ(f.sesion.RutaTemporal, f.carpeta() + "TMP/");
+    EXPECT_EQ(f.sesion.RutaReportes, f.carpeta() + "RPT");
+    EXPECT_EQ(f.sesion.RutaBaseDatos, f.rutaBase());
+    EXPECT_EQ(f.sesion.UsuarioSistema, "PRUEBA");
+    EXPECT_EQ(f.sesion.ArchivoAyuda, f.carpeta() + "KVTRegDe.html");
+    EXPECT_TRUE(f.sesion.BaseDatos.abierta());
+}
+
+TEST(Arranque, RutasSinSeparadorFinalYCarpetasEnOtraCaja) {
+    FamiliaPrueba f(false);
+    QDir(f.carpeta()).rename("TMP", "tmp");
+    LeerConfiguracion(f.sesion);
+    EXPECT_EQ(f.sesion.RutaTemporal, f.carpeta() + "tmp/");  // one folder whatever its case
+    const QString sinBarra = f.carpeta().chopped(1);
+    f.ini("SysPath", sinBarra);
+    LeerConfiguracion(f.sesion);
+    EXPECT_EQ(f.sesion.RutaTemporal, sinBarra + "TMP/");
+    EXPECT_EQ(f.sesion.RutaReportes, sinBarra + "RPT");
+}

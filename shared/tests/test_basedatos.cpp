@@ -1,0 +1,85 @@
+#include "BaseDatos.h"
+#include "Comunes.h"
+#include "FamiliaPrueba.h"
+#include "Ini.h"
+
+#include <QFile>
+#include <unistd.h>
+#include "Configuracion.h"
+#include <gtest/gtest.h>
+
+using namespace kvt;
+
+TEST(BaseDatos, ArchivoFaltanteNoSeCrea) {
+    FamiliaPrueba f(false);
+    f.ini("DBName", "NOEXISTE.MDB");
+    LeerConfiguracion(f.sesion);
+    EXPECT_FALSE(AbrirBaseDatos(f.sesion));
+    EXPECT_FALSE(QFile::exists(f.carpeta() + "NOEXISTE.MDB"));
+    ASSERT_EQ(f.mensajes.entradas.size(), 1u);
+    EXPECT_EQ(f.mensajes.entradas[0].titulo, QString::fromUtf8("Error de Conección"));
+    EXPECT_TRUE(f.mensajes.entradas[0].texto.endsWith("\n 3024"));
+    // The workgroup entry is written before the opening is tried.
+    EXPECT_EQ(leerIni("Options", "SystemDB"), f.carpeta() + "RW000.MDW");
+}
+
+TEST(BaseDatos, BaseBloqueadaOSoloLectura) {
+    FamiliaPrueba f(false);
+    LeerConfiguracion(f.sesion);
+    {
+        BaseDatos otro;
+        ASSERT_TRUE(otro.abrir(f.rutaBase()).ok());
+        ASSERT_TRUE(otro.ejecutar("BEGIN EXCLUSIVE").ok());
+        EXPECT_FALSE(AbrirBaseDatos(f.sesion, 100));
+        ASSERT_EQ(f.mensajes.entradas.size(), 1u);
+        EXPECT_EQ(f.mensajes.entradas[0].texto, " 3051- Base esta bloqueda");
+        EXPECT_EQ(f.mensajes.entradas[0].icono, Icono::Ninguno);
+        otro.ejecutar("ROLLBACK");
+    }
+    EXPECT_TRUE(AbrirBaseDatos(f.sesion, 100));
+    f.sesion.BaseDatos.cerrar();
+
+    if (::geteuid() != 0) {  // root writes through any permission bits
+        QFile::setPermissions(f.rutaBase(), QFile::ReadOwner);
+        f.mensajes.limpiar();
+        EXPECT_FALSE(AbrirBaseDatos(f.sesion, 100));
+        EXPECT_EQ(f.mensajes.ultimo(), " 3051- Base esta bloqueda");
+    }
+}
+
+TEST(BaseDatos, ErroresDelMotorConSusNumeros) {
+    FamiliaPrueba f;
+    BaseDatos& bd = f.sesion.BaseDatos;
+    EXPECT_EQ(bd.ejecutar("SELECT * FROM NOHAY").numero, kErrTablaNoExiste);
+    EXPECT_EQ(bd.ejecutar("CREATE TABLE CAB (x)").numero, kErrTablaExiste);
+    f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"ANA", "0"});
+    EXPECT_EQ(bd.ejecutar("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"ANA", "1"}).numero,
+              kErrClaveDuplicada);
+    // Values are bound, never spliced: a quote is just a character.
+    f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"O'Brien", "1"});
+    EXPECT_EQ(bd.valor("SELECT Tipo FROM CLAVES WHERE Usuario = ?", {"O'Brien"}).toString(), "1");
+    EXPECT_EQ(bd.tablaReal("cab"), "CAB");
+    EXPECT_FALSE(bd.existeTabla("NOHAY"));
+
+    EjecutarSQL(f.sesion, "DELETE FROM NOHAY");
+    ASSERT_EQ(f.mensajes.entradas.size(), 1u);
+    EXPECT_EQ(f.mensajes.entradas[0].titulo, "Error al Ejecutar Sentencia SQL");
+    EXPECT_TRUE(f.mensajes.entradas[0].texto.startsWith(QString::fromUtf8("Error Número : 3078\n")));
+}
+
+TEST(BaseDatos, TransaccionSinConfirmarSeDeshace) {
+    FamiliaPrueba f;
+    BaseDatos& bd = f.sesion.BaseDatos;
+    {
+        BaseDatos::Transaccion t(bd);
+        ASSERT_TRUE(t.error().ok());
+        f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('A', '1')");
+    }
+    EXPECT_EQ(f.contar("CLAVES"), 0);
+    {
+        BaseDatos::Transaccion t(bd);
+        f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('A', '1')");
+        EXPECT_TRUE(t.confirmar().ok());
+    }
+    EXPECT_EQ(f.contar("CLAVES"), 1);
+}

@@ -1,0 +1,72 @@
+#include "FamiliaPrueba.h"
+
+#include "Comunes.h"
+#include "Configuracion.h"
+#include "EsquemaFamilia.h"
+#include "Ini.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace kvt {
+
+FamiliaPrueba::FamiliaPrueba(bool abrir) : windirAnterior_(qgetenv("KVT_WINDIR")) {
+    QDir d(dir.path());
+    d.mkpath(QStringLiteral("win"));
+    for (const char* sub : {"familia/TMP", "familia/RPT", "familia/4817"}) d.mkpath(QString::fromLatin1(sub));
+    qputenv("KVT_WINDIR", carpetaWindows().toUtf8());
+    ini(QStringLiteral("SysPath"), carpeta());
+    ini(QStringLiteral("SysVersion"), QStringLiteral("1.0"));
+    ini(QStringLiteral("DBPath"), carpeta());
+    ini(QStringLiteral("DBName"), QStringLiteral("ZENTAKVT.MDB"));
+    ini(QStringLiteral("SysMenu"), QStringLiteral("menu.txt"));
+    ini(QStringLiteral("SysUser"), QStringLiteral("PRUEBA"));
+    ini(QStringLiteral("SysHelp"), QStringLiteral("KVTRegDe.html"));
+    {
+        BaseDatos bd;
+        EXPECT_TRUE(bd.crear(rutaBase()).ok());
+        const ErrorMotor e = crearTablasFamilia(bd);
+        EXPECT_TRUE(e.ok()) << e.descripcion.toStdString();
+    }
+    sesion.mensajes = &mensajes;
+    sesion.reloj = &reloj;
+    if (abrir) {
+        LeerConfiguracion(sesion);
+        EXPECT_TRUE(AbrirBaseDatos(sesion)) << mensajes.ultimo().toStdString();
+    }
+}
+
+FamiliaPrueba::~FamiliaPrueba() {
+    sesion.BaseDatos.cerrar();
+    QDir::setCurrent(QDir::tempPath());
+    if (windirAnterior_.isEmpty())
+        qunsetenv("KVT_WINDIR");
+    else
+        qputenv("KVT_WINDIR", windirAnterior_);
+}
+
+QString FamiliaPrueba::carpeta() const { return dir.path() + QStringLiteral("/familia/"); }
+QString FamiliaPrueba::rutaBase() const { return carpeta() + QStringLiteral("ZENTAKVT.MDB"); }
+QString FamiliaPrueba::carpetaWindows() const { return dir.path() + QStringLiteral("/win"); }
+
+void FamiliaPrueba::ini(const QString& clave, const QString& valor) {
+    ASSERT_TRUE(escribirIni(QStringLiteral("Options"), clave, valor, carpetaWindows() + QStringLiteral("/RW000.INI")));
+}
+
+void FamiliaPrueba::parametro(const QString& numero, const QString& argumento, const QString& funcion, int correl) {
+    sql(QStringLiteral("INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param) VALUES (?, ?, ?, ?)"),
+        {numero, argumento, funcion, correl});
+}
+
+void FamiliaPrueba::sql(const QString& sentencia, const QVariantList& valores) {
+    const ErrorMotor e = sesion.BaseDatos.ejecutar(sentencia, valores);
+    ASSERT_TRUE(e.ok()) << sentencia.toStdString() << ": " << e.descripcion.toStdString();
+}
+
+int FamiliaPrueba::contar(const QString& tabla, const QString& condicion, const QVariantList& valores) {
+    QString s = QStringLiteral("SELECT count(*) FROM ") + citar(tabla);
+    if (!condicion.isEmpty()) s += QStringLiteral(" WHERE ") + condicion;
+    return sesion.BaseDatos.valor(s, valores).toInt();
+}
+
+}  // namespace kvt

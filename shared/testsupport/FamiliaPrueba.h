@@ -1,0 +1,41 @@
+#pragma once
+// A throw-away family for tests: a temporary family folder (TMP/, RPT/, 4817/), the INI file in a
+// temporary Windows folder ($KVT_WINDIR), a family database with the family tables, and a session
+// read from that INI with the database open, a message recorder and a fixed clock.
+#include "ImprimirQt.h"
+#include "Mensajes.h"
+#include "Reloj.h"
+#include "Sesion.h"
+
+#include <QTemporaryDir>
+#include <QVariantList>
+
+namespace kvt {
+
+class FamiliaPrueba {
+public:
+    // `abrir` false leaves the session unread and the database closed.
+    explicit FamiliaPrueba(bool abrir = true);
+    ~FamiliaPrueba();
+
+    QString carpeta() const;      // family folder, ends with "/"
+    QString rutaBase() const;     // database file
+    QString carpetaWindows() const;
+    void ini(const QString& clave, const QString& valor);
+
+    // Adds a PARAM row.
+    void parametro(const QString& numero, const QString& argumento, const QString& funcion, int correl = 0);
+    // Runs a statement and fails the test on error.
+    void sql(const QString& sentencia, const QVariantList& valores = {});
+    int contar(const QString& tabla, const QString& condicion = {}, const QVariantList& valores = {});
+
+    QTemporaryDir dir;
+    MensajesGrabados mensajes;
+    RelojFijo reloj{QDate(2025, 6, 15)};
+    Sesion sesion;
+
+private:
+    QByteArray windirAnterior_;
+};
+
+}  // namespace kvt
