@@ -31,9 +31,11 @@ bool tieneControles(const QString& s) {
 // A free name beside the database for the old copy: the date and time, and a counter when two
 // replacements fall in the same second.
 QString nombreCopia(const QString& carpeta, const QDateTime& ahora) {
-    const QString base = carpeta + QStringLiteral("/ZENTAKVT_") + ahora.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString base =
+        carpeta + QStringLiteral("/ZENTAKVT_") + ahora.toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString nombre = base + QStringLiteral(".MDB");
-    for (int i = 2; QFileInfo::exists(nombre); ++i) nombre = base + QStringLiteral("_%1.MDB").arg(i);
+    for (int i = 2; QFileInfo::exists(nombre); ++i)
+        nombre = base + QStringLiteral("_%1.MDB").arg(i);
     return nombre;
 }
 
@@ -47,7 +49,7 @@ bool moverBase(const QString& desde, const QString& hasta) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString nombreLogin() {
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name && *pw->pw_name)
@@ -56,10 +58,12 @@ QString nombreLogin() {
     return usuario.isEmpty() ? QStringLiteral("USUARIO") : usuario;
 }
 
-ErrorMotor prepararBaseFamilia(BaseDatos& bd, const QString& usuario, const QString& tipo, int ultimoAnioUit) {
+ErrorMotor prepararBaseFamilia(BaseDatos& bd, const QString& usuario, const QString& tipo,
+                               int ultimoAnioUit) {
     if (ErrorMotor e = crearTablasFamilia(bd)) return e;
     if (ErrorMotor e = sembrarReferencias(bd, ultimoAnioUit)) return e;
-    return bd.ejecutar(QStringLiteral("INSERT OR REPLACE INTO CLAVES (Usuario, Tipo) VALUES (?, ?)"), {usuario, tipo});
+    return bd.ejecutar(QStringLiteral("INSERT OR REPLACE INTO CLAVES (Usuario, Tipo) VALUES (?, ?)"),
+                       {usuario, tipo});
 }
 
 ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
@@ -72,7 +76,8 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
     if (o.carpeta.trimmed().isEmpty()) return falla(QStringLiteral("Falta la carpeta de la familia."));
     const QString carpeta = QDir::cleanPath(QDir::current().absoluteFilePath(o.carpeta.trimmed()));
     const QString usuario = o.usuario.trimmed().isEmpty() ? nombreLogin() : o.usuario.trimmed();
-    if (tieneControles(usuario)) return falla(QStringLiteral("El nombre de usuario no puede tener saltos de línea."));
+    if (tieneControles(usuario))
+        return falla(QStringLiteral("El nombre de usuario no puede tener saltos de línea."));
     const QString tipo = o.tipo.trimmed();
     if (tipo.size() != 1 || !tipo[0].isDigit())
         return falla(QStringLiteral("El tipo de usuario debe ser un dígito (0 = administrador)."));
@@ -84,14 +89,17 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
 
     // Refuse before touching anything.
     const QFileInfo info(carpeta);
-    if (info.exists() && !info.isDir()) return falla(QStringLiteral("%1 existe y no es una carpeta.").arg(carpeta));
+    if (info.exists() && !info.isDir())
+        return falla(QStringLiteral("%1 existe y no es una carpeta.").arg(carpeta));
     const bool ocupada =
-        info.isDir() && !QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        info.isDir() && !QDir(carpeta)
+                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                              .isEmpty();
     if (ocupada && !o.reemplazar)
-        return falla(QStringLiteral("La carpeta %1 ya existe y no está vacía. Para instalar la familia de nuevo "
-                                    "use --reemplazar (la base de datos anterior se conserva con fecha).")
-                         .arg(carpeta));
+        return falla(
+            QStringLiteral("La carpeta %1 ya existe y no está vacía. Para instalar la familia de nuevo "
+                           "use --reemplazar (la base de datos anterior se conserva con fecha).")
+                .arg(carpeta));
     if (!QDir().mkpath(windir) || (QFileInfo::exists(ini) && !QFileInfo(ini).isWritable()) ||
         !QFileInfo(windir).isWritable())
         return falla(QStringLiteral("No se puede escribir el archivo %1.").arg(ini));
@@ -128,19 +136,22 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
         }
         r.hechos << QStringLiteral("Base anterior conservada como: %1").arg(r.copiaAnterior);
     }
-    if (!QFile::rename(nueva, base)) return falla(QStringLiteral("No se pudo colocar la base de datos %1.").arg(base));
-    r.hechos << QStringLiteral("Base de datos: %1 (tablas de la familia, datos de referencia, usuario %2 de tipo %3)")
+    if (!QFile::rename(nueva, base))
+        return falla(QStringLiteral("No se pudo colocar la base de datos %1.").arg(base));
+    r.hechos << QStringLiteral(
+                    "Base de datos: %1 (tablas de la familia, datos de referencia, usuario %2 de tipo %3)")
                     .arg(base, usuario, tipo);
 
-    const QString envpre = unirRuta(unirRuta(sysPath, QStringLiteral("TMP")) + u'/', QStringLiteral("envpre.txt"));
+    const QString envpre =
+        unirRuta(unirRuta(sysPath, QStringLiteral("TMP")) + u'/', QStringLiteral("envpre.txt"));
     if (!escribirArchivoWin(envpre, lineasEnvpre()))
         return falla(QStringLiteral("No se puede escribir el archivo %1.").arg(envpre));
     r.hechos << QStringLiteral("Descripción del envío del módulo: %1").arg(envpre);
 
     const QString anterior = leerIni(QStringLiteral("Options"), QStringLiteral("SysPath"), ini);
     const std::pair<const char*, QString> claves[] = {
-        {"SysPath", sysPath},       {"SysVersion", kVersionFamilia}, {"DBPath", sysPath},
-        {"DBName", kNombreBaseFamilia}, {"SysMenu", kMenuFamilia},   {"SysUser", usuario},
+        {"SysPath", sysPath},           {"SysVersion", kVersionFamilia}, {"DBPath", sysPath},
+        {"DBName", kNombreBaseFamilia}, {"SysMenu", kMenuFamilia},       {"SysUser", usuario},
         {"SysHelp", kAyudaFamilia},
     };
     for (const auto& [clave, valor] : claves)
@@ -153,9 +164,12 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
     return r;
 }
 
-int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStream& errores, const QDateTime& ahora) {
-    const QString uso = QStringLiteral("Uso: kvtbase instalar CARPETA [--usuario NOMBRE] [--tipo T] [--reemplazar]");
-    if (argumentos.size() == 1 && (argumentos[0] == QLatin1String("--help") || argumentos[0] == QLatin1String("-h"))) {
+int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStream& errores,
+                    const QDateTime& ahora) {
+    const QString uso =
+        QStringLiteral("Uso: kvtbase instalar CARPETA [--usuario NOMBRE] [--tipo T] [--reemplazar]");
+    if (argumentos.size() == 1 &&
+        (argumentos[0] == QLatin1String("--help") || argumentos[0] == QLatin1String("-h"))) {
         salida << uso << Qt::endl;
         return 0;
     }
@@ -201,12 +215,14 @@ int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStr
     }
     const ResultadoInstalacion r = instalarFamilia(o);
     if (!r.ok) {
-        for (const QString& h : r.hechos) salida << h << Qt::endl;
+        for (const QString& h : r.hechos)
+            salida << h << Qt::endl;
         errores << QStringLiteral("kvtbase: ") << r.error << Qt::endl;
         return 1;
     }
-    for (const QString& h : r.hechos) salida << h << Qt::endl;
+    for (const QString& h : r.hechos)
+        salida << h << Qt::endl;
     return 0;
 }
 
-}  // namespace kvt
+} // namespace kvt

@@ -19,19 +19,19 @@ inline const QString kNombreBaseFamilia = QStringLiteral("ZENTAKVT.MDB");
 ErrorMotor prepararBaseFamilia(BaseDatos& bd, const QString& usuario, const QString& tipo, int ultimoAnioUit);
 
 struct OpcionesInstalacion {
-    QString carpeta;            // the family folder; a relative path is taken from the current one
-    QString usuario;            // empty: the login name
+    QString carpeta; // the family folder; a relative path is taken from the current one
+    QString usuario; // empty: the login name
     QString tipo = QStringLiteral("0");
     bool reemplazar = false;
-    QString carpetaWindows;     // folder of RW000.INI; empty: $KVT_WINDIR, else ~/.config/kvt
-    QDateTime ahora = QDateTime::currentDateTime();  // tax units up to last year, the old copy's name
+    QString carpetaWindows; // folder of RW000.INI; empty: $KVT_WINDIR, else ~/.config/kvt
+    QDateTime ahora = QDateTime::currentDateTime(); // tax units up to last year, the old copy's name
 };
 
 struct ResultadoInstalacion {
     bool ok = false;
-    QString error;          // what went wrong, for the user
-    QStringList hechos;     // what was made, a line each
-    QString copiaAnterior;  // the old database kept under its dated name, when one was replaced
+    QString error;         // what went wrong, for the user
+    QStringList hechos;    // what was made, a line each
+    QString copiaAnterior; // the old database kept under its dated name, when one was replaced
 };
 
 ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o);
@@ -44,4 +44,4 @@ QString nombreLogin();
 int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStream& errores,
                     const QDateTime& ahora = QDateTime::currentDateTime());
 
-}  // namespace kvt
+} // namespace kvt

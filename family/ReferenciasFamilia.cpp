@@ -95,7 +95,7 @@ QString filaCatalogo(const char* tabla, bool declarante, const char* claves) {
            QStringLiteral(" 1000   ") + QString::fromLatin1(claves);
 }
 
-}  // namespace
+} // namespace
 
 QString funcionDocumento(const TipoDocumento& t) {
     QString f(130, u' ');
@@ -136,38 +136,46 @@ std::vector<FilaParametro> filasReferencia(int ultimoAnioUit) {
     // apart); form 4817 offers all but the blank row to the declarant and a person's documents to
     // the spouse.
     filas.push_back(fila("044", QStringLiteral("1"),
-                         funcionDocumento({QStringLiteral("DOCUMENTO NACIONAL DE IDENTIDAD"), QStringLiteral("DNI"), 8,
-                                           true, 2, true, true, 5, 1})));
+                         funcionDocumento({QStringLiteral("DOCUMENTO NACIONAL DE IDENTIDAD"),
+                                           QStringLiteral("DNI"), 8, true, 2, true, true, 5, 1})));
     filas.push_back(fila("044", QStringLiteral("2"),
-                         funcionDocumento({QStringLiteral("LIBRETA ELECTORAL ANTIGUA"), QStringLiteral("L.E."), 8, false,
-                                           5, true, false, 5, 0})));
+                         funcionDocumento({QStringLiteral("LIBRETA ELECTORAL ANTIGUA"),
+                                           QStringLiteral("L.E."), 8, false, 5, true, false, 5, 0})));
     filas.push_back(fila("044", QStringLiteral("3"),
-                         funcionDocumento({QStringLiteral("CARNE DE IDENTIDAD MILITAR"), QStringLiteral("C.I.M."), 10,
-                                           false, 6, true, false, 5, 0})));
+                         funcionDocumento({QStringLiteral("CARNE DE IDENTIDAD MILITAR"),
+                                           QStringLiteral("C.I.M."), 10, false, 6, true, false, 5, 0})));
     filas.push_back(fila("044", QStringLiteral("4"),
-                         funcionDocumento({QStringLiteral("CARNE DE EXTRANJERIA"), QStringLiteral("CARNE EXT."), 12,
-                                           true, 3, true, true, 0, 0})));
+                         funcionDocumento({QStringLiteral("CARNE DE EXTRANJERIA"),
+                                           QStringLiteral("CARNE EXT."), 12, true, 3, true, true, 0, 0})));
     filas.push_back(fila("044", QStringLiteral("6"), kFuncionRuc));
     filas.push_back(fila("044", QStringLiteral("7"),
-                         funcionDocumento({QStringLiteral("PASAPORTE"), QStringLiteral("PASAPORTE"), 12, true, 4, true,
-                                           true, 0, 0})));
+                         funcionDocumento({QStringLiteral("PASAPORTE"), QStringLiteral("PASAPORTE"), 12, true,
+                                           4, true, true, 0, 0})));
     filas.push_back(fila("044", QStringLiteral("-"),
-                         funcionDocumento({QStringLiteral("SIN DOCUMENTO"), QStringLiteral("S/D"), 15, false, 99,
-                                           false, false, 0, 0})));
+                         funcionDocumento({QStringLiteral("SIN DOCUMENTO"), QStringLiteral("S/D"), 15, false,
+                                           99, false, false, 0, 0})));
 
     filas.push_back(fila("047", QStringLiteral("1"), QStringLiteral("DOMICILIADO")));
     filas.push_back(fila("047", QStringLiteral("2"), QStringLiteral("NO DOMICILIADO")));
 
     const std::pair<const char*, const char*> vias[] = {
-        {"AV.", "AVENIDA"},   {"JR.", "JIRON"},    {"CAL.", "CALLE"},     {"PJE.", "PASAJE"},
-        {"ALM.", "ALAMEDA"},  {"MAL.", "MALECON"}, {"OVA.", "OVALO"},     {"PRQ.", "PARQUE"},
-        {"PLZ.", "PLAZA"},    {"CAR.", "CARRETERA"}, {"BLK.", "BLOCK"},   {"OTR.", "OTROS"},
+        {"AV.", "AVENIDA"},  {"JR.", "JIRON"},      {"CAL.", "CALLE"}, {"PJE.", "PASAJE"},
+        {"ALM.", "ALAMEDA"}, {"MAL.", "MALECON"},   {"OVA.", "OVALO"}, {"PRQ.", "PARQUE"},
+        {"PLZ.", "PLAZA"},   {"CAR.", "CARRETERA"}, {"BLK.", "BLOCK"}, {"OTR.", "OTROS"},
     };
     const std::pair<const char*, const char*> zonas[] = {
-        {"URB.", "URBANIZACION"},     {"P.J.", "PUEBLO JOVEN"},     {"U.V.", "UNIDAD VECINAL"},
-        {"C.H.", "CONJ. HABITACIONAL"}, {"A.H.", "ASENTAMIENTO HUMANO"}, {"COO.", "COOPERATIVA"},
-        {"RES.", "RESIDENCIAL"},      {"Z.I.", "ZONA INDUSTRIAL"},  {"GRU.", "GRUPO"},
-        {"CAS.", "CASERIO"},          {"FND.", "FUNDO"},            {"OTR.", "OTROS"},
+        {"URB.", "URBANIZACION"},
+        {"P.J.", "PUEBLO JOVEN"},
+        {"U.V.", "UNIDAD VECINAL"},
+        {"C.H.", "CONJ. HABITACIONAL"},
+        {"A.H.", "ASENTAMIENTO HUMANO"},
+        {"COO.", "COOPERATIVA"},
+        {"RES.", "RESIDENCIAL"},
+        {"Z.I.", "ZONA INDUSTRIAL"},
+        {"GRU.", "GRUPO"},
+        {"CAS.", "CASERIO"},
+        {"FND.", "FUNDO"},
+        {"OTR.", "OTROS"},
     };
     for (int i = 0; i < 12; ++i) {
         const QString codigo = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
@@ -180,7 +188,8 @@ std::vector<FilaParametro> filasReferencia(int ultimoAnioUit) {
 
     // Tax unit per year, in force from the first of January.
     for (int anio = 2002; anio <= ultimoAnioUit; ++anio)
-        filas.push_back(fila("404", QString::number(anio) + QStringLiteral("0101"), QString::number(2800 + 125 * (anio - 2002))));
+        filas.push_back(fila("404", QString::number(anio) + QStringLiteral("0101"),
+                             QString::number(2800 + 125 * (anio - 2002))));
 
     filas.push_back(fila("967", QStringLiteral("01"), QStringLiteral("DECLARACION JURADA ANUAL")));
     filas.push_back(fila("967", QStringLiteral("02"), QStringLiteral("DATOS DEL DECLARANTE")));
@@ -194,9 +203,9 @@ std::vector<FilaParametro> filasReferencia(int ultimoAnioUit) {
     // Taxes: "1" in the first position marks the obligations a new RUC declarant starts with;
     // the short name sits at 8-22.
     const std::tuple<const char*, bool, const char*> tributos[] = {
-        {"010101", true, "IMP. GRAL VENTA"},  {"030301", true, "RENTA 3RA CAT."},
-        {"030401", false, "RENTA 4TA CAT."},  {"030501", true, "RENTA 5TA CAT."},
-        {"050101", false, "IMP. SELECTIVO"},  {"070101", true, "PREDIAL ANUAL"},
+        {"010101", true, "IMP. GRAL VENTA"}, {"030301", true, "RENTA 3RA CAT."},
+        {"030401", false, "RENTA 4TA CAT."}, {"030501", true, "RENTA 5TA CAT."},
+        {"050101", false, "IMP. SELECTIVO"}, {"070101", true, "PREDIAL ANUAL"},
         {"080101", false, "APORTE SALUD"},
     };
     for (const auto& [codigo, activo, nombre] : tributos)
@@ -219,25 +228,32 @@ std::vector<FilaParametro> filasReferencia(int ultimoAnioUit) {
     // Old 8-digit RUCs of health providers and their 11-digit RUCs.
     const Componente c;
     for (const char* viejo : {"10234567", "10456789", "17654321"})
-        filas.push_back(fila("901", QString::fromLatin1(viejo), c.Ruc8a11(QStringLiteral("20") + QString::fromLatin1(viejo))));
+        filas.push_back(fila("901", QString::fromLatin1(viejo),
+                             c.Ruc8a11(QStringLiteral("20") + QString::fromLatin1(viejo))));
     return filas;
 }
 
 std::vector<TextoError> textosError() {
     return {
-        {QStringLiteral("0001"), QStringLiteral("El número de RUC ingresado no es válido. Verifique el número.")},
-        {QStringLiteral("0008"), QStringLiteral("Debe ingresar el Apellido Paterno y los Nombres del Declarante.")},
+        {QStringLiteral("0001"),
+         QStringLiteral("El número de RUC ingresado no es válido. Verifique el número.")},
+        {QStringLiteral("0008"),
+         QStringLiteral("Debe ingresar el Apellido Paterno y los Nombres del Declarante.")},
         {QStringLiteral("0009"), QStringLiteral("Debe seleccionar el Tipo de Documento.")},
         {QStringLiteral("0010"), QStringLiteral("El Número de Documento ingresado no es válido.")},
         {QStringLiteral("0151"), QStringLiteral("La declaración ha sido grabada satisfactoriamente.")},
         {QStringLiteral("0152"),
-         QStringLiteral("La declaración ha sido grabada con inconsistencias. Deberá corregirla antes de enviarla.")},
+         QStringLiteral(
+             "La declaración ha sido grabada con inconsistencias. Deberá corregirla antes de enviarla.")},
         {QStringLiteral("0552"),
-         QStringLiteral("El registro está bloqueado por otro usuario. | Intente nuevamente en unos momentos.")},
-        {QStringLiteral("0553"), QStringLiteral("No se pudo grabar el registro: está bloqueado por otro usuario.")},
+         QStringLiteral(
+             "El registro está bloqueado por otro usuario. | Intente nuevamente en unos momentos.")},
+        {QStringLiteral("0553"),
+         QStringLiteral("No se pudo grabar el registro: está bloqueado por otro usuario.")},
         {QStringLiteral("0554"),
          QStringLiteral("Otro usuario modificó los datos mientras se actualizaban. | Vuelva a intentarlo.")},
-        {QStringLiteral("0555"), QStringLiteral("No se pudo actualizar el registro: ya no existe o no está en edición.")},
+        {QStringLiteral("0555"),
+         QStringLiteral("No se pudo actualizar el registro: ya no existe o no está en edición.")},
         {QStringLiteral("0564"), QStringLiteral("El registro ya existe con la misma clave; no se copió.")},
     };
 }
@@ -253,8 +269,9 @@ ErrorMotor sembrarReferencias(BaseDatos& bd, int ultimoAnioUit) {
         if (e) return e;
     }
     for (const TextoError& m : textosError())
-        if (ErrorMotor e = bd.ejecutar(QStringLiteral("INSERT OR IGNORE INTO ERROR (CodError, DescError) VALUES (?, ?)"),
-                                       {m.codigo, m.descripcion}))
+        if (ErrorMotor e =
+                bd.ejecutar(QStringLiteral("INSERT OR IGNORE INTO ERROR (CodError, DescError) VALUES (?, ?)"),
+                            {m.codigo, m.descripcion}))
             return e;
     return t.confirmar();
 }
@@ -270,4 +287,4 @@ QStringList lineasEnvpre() {
     };
 }
 
-}  // namespace kvt
+} // namespace kvt

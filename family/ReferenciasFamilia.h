@@ -20,15 +20,15 @@ struct TextoError {
 };
 
 // The RUC's document-type text, used as it stands when its row cannot be read.
-inline const QString kFuncionRuc = QStringLiteral(
-    "REG. UNICO DE CONTRIBUYENTES   RUC           11 000110 01 000001000001100111011111"
-    "                                           0 5 0");
+inline const QString kFuncionRuc =
+    QStringLiteral("REG. UNICO DE CONTRIBUYENTES   RUC           11 000110 01 000001000001100111011111"
+                   "                                           0 5 0");
 
 // Fields of a document-type ("044") Funcion at their fixed positions.
 struct TipoDocumento {
-    QString descripcion;  // 1-30
-    QString corto;        // 32-42
-    int longitud = 0;     // 46-47
+    QString descripcion;     // 1-30
+    QString corto;           // 32-42
+    int longitud = 0;        // 46-47
     bool registro = false;   // 49: offered in the declarant register
     int orden = 0;           // 56-57
     bool declarante = false; // 82: offered as the declarant of form 4817
@@ -50,4 +50,4 @@ ErrorMotor sembrarReferencias(BaseDatos& bd, int ultimoAnioUit);
 // module table, 13 fields each closed by "|".
 QStringList lineasEnvpre();
 
-}  // namespace kvt
+} // namespace kvt

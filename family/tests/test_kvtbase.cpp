@@ -18,7 +18,9 @@
 using namespace kvt;
 
 // Failure messages with Qt texts.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
 
 namespace {
 
@@ -65,19 +67,23 @@ struct SesionInstalada {
     QStringList lista(const QString& sql, const QVariantList& valores = {}) {
         QStringList l;
         QSqlQuery q = s.BaseDatos.consultar(sql, valores);
-        while (q.next()) l << q.value(0).toString();
+        while (q.next())
+            l << q.value(0).toString();
         return l;
     }
-    int contar(const QString& sql, const QVariantList& valores = {}) { return s.BaseDatos.valor(sql, valores).toInt(); }
+    int contar(const QString& sql, const QVariantList& valores = {}) {
+        return s.BaseDatos.valor(sql, valores).toInt();
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Kvtbase, InstalaCarpetaIniYBaseDeLaFamilia) {
     Instalacion in;
     ASSERT_EQ(in.instalar({"--usuario", "ANA"}), 0) << in.errores;
     EXPECT_TRUE(in.salida.contains(in.base())) << in.salida;
-    for (const char* sub : {"TMP", "RPT", "4817"}) EXPECT_TRUE(QFileInfo(in.familia() + "/" + sub).isDir()) << sub;
+    for (const char* sub : {"TMP", "RPT", "4817"})
+        EXPECT_TRUE(QFileInfo(in.familia() + "/" + sub).isDir()) << sub;
 
     SesionInstalada si;
     Sesion& s = si.s;
@@ -105,9 +111,9 @@ TEST(Kvtbase, InstalaCarpetaIniYBaseDeLaFamilia) {
     // Every listed table with declarant rows and a key count can be copied by position to a new
     // RUC: Tip_doc_d first, Doc_id_d second, cNumero last, more columns than keys. Exactly one
     // listed table does not exist, and the register skips it.
-    QSqlQuery q = s.BaseDatos.consultar(
-        "SELECT trim(substr(Funcion, 1, 15)), trim(substr(Funcion, 25, 2)) FROM PARAM "
-        "WHERE Numero = '996' AND substr(Funcion, 16, 1) = 'R'");
+    QSqlQuery q =
+        s.BaseDatos.consultar("SELECT trim(substr(Funcion, 1, 15)), trim(substr(Funcion, 25, 2)) FROM PARAM "
+                              "WHERE Numero = '996' AND substr(Funcion, 16, 1) = 'R'");
     int faltan = 0, copiables = 0;
     while (q.next()) {
         const QString tabla = q.value(0).toString();
@@ -125,9 +131,9 @@ TEST(Kvtbase, InstalaCarpetaIniYBaseDeLaFamilia) {
         EXPECT_GT(c.size() - 1, claves) << tabla;
     }
     EXPECT_EQ(faltan, 1);
-    EXPECT_EQ(copiables, 6);  // CAB, HCAB, tmpTributos, Afectacion, CUENTA, HCUENTA
+    EXPECT_EQ(copiables, 6); // CAB, HCAB, tmpTributos, Afectacion, CUENTA, HCUENTA
     EXPECT_EQ(LeerParametro(s, "996", "102", 25, 1), "CAB            R 1000   5");
-    EXPECT_EQ(LeerParametro(s, "996", "101", 2, 25).trimmed(), "");  // CONT: never recomputed
+    EXPECT_EQ(LeerParametro(s, "996", "101", 2, 25).trimmed(), ""); // CONT: never recomputed
 
     // The module's sending description, in the installer's format.
     QStringList envpre;
@@ -174,9 +180,9 @@ TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
                         "ORDER BY substr(Funcion, 56, 2)",
                         {posicion});
     };
-    EXPECT_EQ(ofrecidos(82), (QStringList{"6", "1", "4", "7", "2", "3"}));  // declarant of form 4817
-    EXPECT_EQ(ofrecidos(87), (QStringList{"1", "4", "7"}));                 // spouse
-    EXPECT_EQ(ofrecidos(49), (QStringList{"1", "4", "7"}));                 // register (RUC apart)
+    EXPECT_EQ(ofrecidos(82), (QStringList{"6", "1", "4", "7", "2", "3"})); // declarant of form 4817
+    EXPECT_EQ(ofrecidos(87), (QStringList{"1", "4", "7"}));                // spouse
+    EXPECT_EQ(ofrecidos(49), (QStringList{"1", "4", "7"}));                // register (RUC apart)
     EXPECT_EQ(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '044' AND Argumento = '-'"), 1);
 
     // Geography: every district names its department and province; at least four departments,
@@ -187,7 +193,8 @@ TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
         EXPECT_EQ(d.size(), 6);
         const QStringList partes = DescripcionUbigeo(s, d).split('-');
         ASSERT_EQ(partes.size(), 3) << d;
-        for (const QString& p : partes) EXPECT_FALSE(p.isEmpty()) << d;
+        for (const QString& p : partes)
+            EXPECT_FALSE(p.isEmpty()) << d;
     }
     const QStringList departamentos = si.lista("SELECT Argumento FROM PARAM WHERE Numero = '030'");
     EXPECT_GE(departamentos.size(), 4);
@@ -196,7 +203,10 @@ TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
             si.lista("SELECT Argumento FROM PARAM WHERE Numero = '031' AND substr(Argumento, 1, 2) = ?", {d});
         EXPECT_GE(provincias.size(), 2) << d;
         for (const QString& p : provincias)
-            EXPECT_GE(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '001' AND substr(Argumento, 1, 4) = ?", {p}), 3)
+            EXPECT_GE(
+                si.contar("SELECT count(*) FROM PARAM WHERE Numero = '001' AND substr(Argumento, 1, 4) = ?",
+                          {p}),
+                3)
                 << p;
     }
 
@@ -207,18 +217,21 @@ TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
     EXPECT_GE(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '976'"), 24);
     for (const char* lista : {"058", "059"}) {
         const QStringList items = ItemsComboParam(s, lista, "*", 1, 30, 0, 0, 1);
-        EXPECT_TRUE(items.contains("12     OTR. OTROS")) << lista;  // "12" shows from its first character
-        EXPECT_TRUE(items.contains(lista == QString("058") ? "01     AVENIDA" : "01     URBANIZACION")) << lista;
+        EXPECT_TRUE(items.contains("12     OTR. OTROS")) << lista; // "12" shows from its first character
+        EXPECT_TRUE(items.contains(lista == QString("058") ? "01     AVENIDA" : "01     URBANIZACION"))
+            << lista;
     }
-    EXPECT_EQ(si.lista("SELECT Argumento FROM PARAM WHERE Numero = '404' ORDER BY Argumento").join(','),
-              [] {
-                  QStringList l;
-                  for (int a = 2002; a <= 2024; ++a) l << QString::number(a) + "0101";
-                  return l.join(',');
-              }());
+    EXPECT_EQ(si.lista("SELECT Argumento FROM PARAM WHERE Numero = '404' ORDER BY Argumento").join(','), [] {
+        QStringList l;
+        for (int a = 2002; a <= 2024; ++a)
+            l << QString::number(a) + "0101";
+        return l.join(',');
+    }());
     EXPECT_GT(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '967'"), 0);
-    EXPECT_GT(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '990' AND substr(Funcion, 1, 1) = '1'"), 0);
-    EXPECT_GT(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '990' AND substr(Funcion, 1, 1) <> '1'"), 0);
+    EXPECT_GT(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '990' AND substr(Funcion, 1, 1) = '1'"),
+              0);
+    EXPECT_GT(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '990' AND substr(Funcion, 1, 1) <> '1'"),
+              0);
     const Componente c;
     for (const QString& viejo : si.lista("SELECT Argumento FROM PARAM WHERE Numero = '901'"))
         EXPECT_TRUE(c.ValidaRuc(LeerParametro(s, "901", viejo, 11, 1))) << viejo;
@@ -233,7 +246,8 @@ TEST(Kvtbase, NoReemplazaUnaFamiliaSinPermisoYConservaLaBaseAnterior) {
     {
         BaseDatos bd;
         ASSERT_TRUE(bd.abrir(in.base()).ok());
-        ASSERT_TRUE(bd.ejecutar("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Nombre, Usuario) VALUES (6, '20100000001', 'X', 'Y')")
+        ASSERT_TRUE(bd.ejecutar("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Nombre, Usuario) VALUES (6, "
+                                "'20100000001', 'X', 'Y')")
                         .ok());
     }
     auto declarantes = [](const QString& ruta) {
@@ -267,12 +281,13 @@ TEST(Kvtbase, NoReemplazaUnaFamiliaSinPermisoYConservaLaBaseAnterior) {
 
 TEST(Kvtbase, ErroresDeUsoYDeEscritura) {
     Instalacion in;
-    for (const QStringList& args : {QStringList{}, QStringList{"instalar"}, QStringList{"crear", "x"},
-                                    QStringList{"instalar", "x", "--tipo"}, QStringList{"instalar", "x", "--otro"},
-                                    QStringList{"instalar", "x", "y"}})
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"instalar"}, QStringList{"crear", "x"},
+          QStringList{"instalar", "x", "--tipo"}, QStringList{"instalar", "x", "--otro"},
+          QStringList{"instalar", "x", "y"}})
         EXPECT_EQ(in.correr(args), 2) << args.join(' ');
     EXPECT_EQ(in.instalar({"--tipo", "A"}), 1);
-    EXPECT_EQ(in.instalar({"--usuario", "ANA\nSysPath=/tmp"}), 1);  // would add a line to the INI
+    EXPECT_EQ(in.instalar({"--usuario", "ANA\nSysPath=/tmp"}), 1); // would add a line to the INI
     EXPECT_FALSE(QFileInfo::exists(in.familia()));
 
     // A folder or an INI that cannot be written is an error, and nothing is left half made.
@@ -295,5 +310,5 @@ TEST(Kvtbase, LaSemillaSeSiembraUnaSolaVez) {
     f.sql("UPDATE PARAM SET Funcion = 'CAMBIADO' WHERE Numero = '976' AND Argumento = '9589'");
     f.referencias();
     EXPECT_EQ(f.contar("PARAM"), filas);
-    EXPECT_EQ(LeerParametro(f.sesion, "976", "9589", 8, 1), "CAMBIADO");  // rows already there stay
+    EXPECT_EQ(LeerParametro(f.sesion, "976", "9589", 8, 1), "CAMBIADO"); // rows already there stay
 }
