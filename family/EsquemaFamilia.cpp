@@ -5,15 +5,17 @@ namespace kvt {
 QStringList sentenciasTablasFamilia() {
     return {
         // One row per registered declaration of any family form; cNumero keyed on the first five.
-        QStringLiteral("CREATE TABLE CAB (tip_doc_d INTEGER NOT NULL, doc_id_d TEXT NOT NULL, periodo TEXT NOT NULL, "
-                       "Formulario TEXT NOT NULL, Semana TEXT DEFAULT '', Fec_pro TEXT, bcolibrad TEXT DEFAULT '', "
-                       "nrocheque TEXT DEFAULT '', efectivo TEXT DEFAULT '', cheque TEXT DEFAULT '', "
-                       "rectifica TEXT DEFAULT '', Fec_Env TEXT, estado INTEGER, cNumero TEXT, "
-                       "CONSTRAINT PK_CAB PRIMARY KEY (tip_doc_d, doc_id_d, periodo, Formulario))"),
-        QStringLiteral("CREATE TABLE HCAB (TIP_DOC_D INTEGER NOT NULL, DOC_ID_D TEXT NOT NULL, PERIODO TEXT NOT NULL, "
-                       "FORMULARIO TEXT NOT NULL, CORREL TEXT NOT NULL, NORDEN TEXT, FEC_ENV TEXT, CONTROL TEXT, "
-                       "ESTADO INTEGER, RECTIFICA TEXT DEFAULT '', "
-                       "CONSTRAINT PK_HCAB PRIMARY KEY (TIP_DOC_D, DOC_ID_D, PERIODO, FORMULARIO, CORREL))"),
+        QStringLiteral(
+            "CREATE TABLE CAB (tip_doc_d INTEGER NOT NULL, doc_id_d TEXT NOT NULL, periodo TEXT NOT NULL, "
+            "Formulario TEXT NOT NULL, Semana TEXT DEFAULT '', Fec_pro TEXT, bcolibrad TEXT DEFAULT '', "
+            "nrocheque TEXT DEFAULT '', efectivo TEXT DEFAULT '', cheque TEXT DEFAULT '', "
+            "rectifica TEXT DEFAULT '', Fec_Env TEXT, estado INTEGER, cNumero TEXT, "
+            "CONSTRAINT PK_CAB PRIMARY KEY (tip_doc_d, doc_id_d, periodo, Formulario))"),
+        QStringLiteral(
+            "CREATE TABLE HCAB (TIP_DOC_D INTEGER NOT NULL, DOC_ID_D TEXT NOT NULL, PERIODO TEXT NOT NULL, "
+            "FORMULARIO TEXT NOT NULL, CORREL TEXT NOT NULL, NORDEN TEXT, FEC_ENV TEXT, CONTROL TEXT, "
+            "ESTADO INTEGER, RECTIFICA TEXT DEFAULT '', "
+            "CONSTRAINT PK_HCAB PRIMARY KEY (TIP_DOC_D, DOC_ID_D, PERIODO, FORMULARIO, CORREL))"),
         // The document number second and the name fourth: the declaration form reads them by position.
         QStringLiteral("CREATE TABLE CONT (Tip_doc_d INTEGER NOT NULL, Doc_id_d TEXT NOT NULL, Usuario TEXT, "
                        "Nombre TEXT, Apellido_p TEXT DEFAULT '', Apellido_m TEXT DEFAULT '', "
@@ -23,9 +25,10 @@ QStringList sentenciasTablasFamilia() {
         QStringLiteral("CREATE TABLE PARAM (Numero TEXT NOT NULL, Argumento TEXT NOT NULL, Funcion TEXT, "
                        "Correl_param INTEGER)"),
         QStringLiteral("CREATE INDEX IX_PARAM ON PARAM (Numero, Argumento)"),
-        QStringLiteral("CREATE TABLE SPOOL (CodRep TEXT NOT NULL, Secuencia TEXT NOT NULL, Archivo TEXT NOT NULL, "
-                       "Fecha TEXT, Usuario TEXT, Tip_doc_d INTEGER, Doc_id_d TEXT, "
-                       "CONSTRAINT PK_SPOOL PRIMARY KEY (CodRep, Secuencia), CONSTRAINT UQ_SPOOL UNIQUE (Archivo))"),
+        QStringLiteral(
+            "CREATE TABLE SPOOL (CodRep TEXT NOT NULL, Secuencia TEXT NOT NULL, Archivo TEXT NOT NULL, "
+            "Fecha TEXT, Usuario TEXT, Tip_doc_d INTEGER, Doc_id_d TEXT, "
+            "CONSTRAINT PK_SPOOL PRIMARY KEY (CodRep, Secuencia), CONSTRAINT UQ_SPOOL UNIQUE (Archivo))"),
         QStringLiteral("CREATE TABLE CLAVES (Usuario TEXT NOT NULL, Tipo TEXT, "
                        "CONSTRAINT PK_CLAVES PRIMARY KEY (Usuario))"),
         QStringLiteral("CREATE TABLE ERROR (CodError TEXT NOT NULL, DescError TEXT, "
@@ -42,11 +45,12 @@ QStringList sentenciasTablasFamilia() {
                        "Cod_Tributo TEXT NOT NULL, Valor REAL, Tasa REAL, "
                        "CONSTRAINT PK_Afectacion PRIMARY KEY (Tip_doc_d, Doc_id_d, Cod_Tributo))"),
         QStringLiteral("CREATE TABLE FORM_MIGRADOS (ruc11 TEXT, ruc08 TEXT, estado TEXT)"),
-        QStringLiteral("CREATE TABLE CUENTA (tip_doc_d INTEGER NOT NULL, doc_id_d TEXT NOT NULL, periodo TEXT NOT NULL, "
-                       "Formulario TEXT NOT NULL, Semana TEXT NOT NULL DEFAULT '', Casilla TEXT NOT NULL, "
-                       "Columna INTEGER NOT NULL, i_valor TEXT, cNumero TEXT, "
-                       "CONSTRAINT PK_CUENTA PRIMARY KEY (tip_doc_d, doc_id_d, periodo, Formulario, Semana, "
-                       "Casilla, Columna))"),
+        QStringLiteral(
+            "CREATE TABLE CUENTA (tip_doc_d INTEGER NOT NULL, doc_id_d TEXT NOT NULL, periodo TEXT NOT NULL, "
+            "Formulario TEXT NOT NULL, Semana TEXT NOT NULL DEFAULT '', Casilla TEXT NOT NULL, "
+            "Columna INTEGER NOT NULL, i_valor TEXT, cNumero TEXT, "
+            "CONSTRAINT PK_CUENTA PRIMARY KEY (tip_doc_d, doc_id_d, periodo, Formulario, Semana, "
+            "Casilla, Columna))"),
         QStringLiteral("CREATE TABLE HCUENTA (tip_doc_d INTEGER NOT NULL, doc_id_d TEXT NOT NULL, "
                        "periodo TEXT NOT NULL, Formulario TEXT NOT NULL, correl TEXT NOT NULL, "
                        "Semana TEXT NOT NULL DEFAULT '', Casilla TEXT NOT NULL, Columna INTEGER NOT NULL, "
@@ -64,4 +68,4 @@ ErrorMotor crearTablasFamilia(BaseDatos& bd) {
     return t.confirmar();
 }
 
-}  // namespace kvt
+} // namespace kvt

@@ -11,4 +11,4 @@ QStringList sentenciasTablasFamilia();
 // Creates every family table in one transaction; a table that exists already is an error (3010).
 ErrorMotor crearTablasFamilia(BaseDatos& bd);
 
-}  // namespace kvt
+} // namespace kvt

@@ -5,7 +5,8 @@
 namespace kvt {
 
 std::unique_ptr<QCoreApplication> crearAplicacionSinVentana(int& argc, char** argv) {
-    const bool pantalla = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+    const bool pantalla = !qEnvironmentVariableIsEmpty("DISPLAY") ||
+                          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
                           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (pantalla) return std::make_unique<QApplication>(argc, argv);
     return std::make_unique<QCoreApplication>(argc, argv);
@@ -16,4 +17,4 @@ void prepararAplicacion(const QString& nombre) {
     QCoreApplication::setApplicationName(nombre);
 }
 
-}  // namespace kvt
+} // namespace kvt

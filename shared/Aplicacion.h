@@ -11,4 +11,4 @@ std::unique_ptr<QCoreApplication> crearAplicacionSinVentana(int& argc, char** ar
 // Sets the look every family program shares (fonts, application names) on a widgets application.
 void prepararAplicacion(const QString& nombre);
 
-}  // namespace kvt
+} // namespace kvt

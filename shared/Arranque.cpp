@@ -49,4 +49,4 @@ bool ArranqueKVTRegDe(Sesion& s, const cWindows& ventanas, InstanciaUnica& insta
     return true;
 }
 
-}  // namespace kvt
+} // namespace kvt

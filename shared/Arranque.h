@@ -20,4 +20,4 @@ bool CargaRw4817(Sesion& s);
 bool ArranqueKVTRegDe(Sesion& s, const cWindows& ventanas, InstanciaUnica& instancia,
                       std::unique_ptr<Componente>& componente);
 
-}  // namespace kvt
+} // namespace kvt

@@ -12,8 +12,10 @@ namespace {
 QAtomicInt contador;
 
 // SQLite primary result codes that mean the file is busy, locked, read-only or unopenable.
-bool esBloqueo(int codigo) { return codigo == 5 || codigo == 6 || codigo == 8 || codigo == 14; }
-}  // namespace
+bool esBloqueo(int codigo) {
+    return codigo == 5 || codigo == 6 || codigo == 8 || codigo == 14;
+}
+} // namespace
 
 ErrorMotor traducirError(const QSqlError& e) {
     if (e.type() == QSqlError::NoError) return {};
@@ -34,7 +36,8 @@ ErrorMotor traducirError(const QSqlError& e) {
                     texto};
     if (esBloqueo(codigo) || t.contains(QLatin1String("database is locked")) ||
         t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")))
-        return {kErrBloqueada, QStringLiteral("La base de datos está bloqueada o no se puede escribir: ") + texto};
+        return {kErrBloqueada,
+                QStringLiteral("La base de datos está bloqueada o no se puede escribir: ") + texto};
     return {codigo == 0 ? 1 : codigo, texto};
 }
 
@@ -46,7 +49,9 @@ QString citar(const QString& identificador) {
 
 BaseDatos::BaseDatos() : nombre_(QStringLiteral("kvt%1").arg(contador.fetchAndAddRelaxed(1))) {}
 
-BaseDatos::~BaseDatos() { cerrar(); }
+BaseDatos::~BaseDatos() {
+    cerrar();
+}
 
 void BaseDatos::cerrar() {
     if (QSqlDatabase::contains(nombre_)) {
@@ -63,11 +68,17 @@ bool BaseDatos::abierta() const {
     return QSqlDatabase::contains(nombre_) && QSqlDatabase::database(nombre_, false).isOpen();
 }
 
-QSqlDatabase BaseDatos::conexion() const { return QSqlDatabase::database(nombre_, false); }
+QSqlDatabase BaseDatos::conexion() const {
+    return QSqlDatabase::database(nombre_, false);
+}
 
-ErrorMotor BaseDatos::abrir(const QString& ruta, int esperaMs) { return conectar(ruta, false, esperaMs); }
+ErrorMotor BaseDatos::abrir(const QString& ruta, int esperaMs) {
+    return conectar(ruta, false, esperaMs);
+}
 
-ErrorMotor BaseDatos::crear(const QString& ruta) { return conectar(ruta, true, 2000); }
+ErrorMotor BaseDatos::crear(const QString& ruta) {
+    return conectar(ruta, true, 2000);
+}
 
 ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
     cerrar();
@@ -118,14 +129,16 @@ QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, 
     if (!q.prepare(sql)) {
         e = traducirError(q.lastError());
     } else {
-        for (const QVariant& v : valores) q.addBindValue(v);
+        for (const QVariant& v : valores)
+            q.addBindValue(v);
         if (!q.exec()) e = traducirError(q.lastError());
     }
     if (error) *error = e;
     return q;
 }
 
-std::optional<QSqlRecord> BaseDatos::fila(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
+std::optional<QSqlRecord> BaseDatos::fila(const QString& sql, const QVariantList& valores,
+                                          ErrorMotor* error) {
     QSqlQuery q = consultar(sql, valores, error);
     if (q.isActive() && q.next()) return q.record();
     return std::nullopt;
@@ -137,7 +150,9 @@ QVariant BaseDatos::valor(const QString& sql, const QVariantList& valores, Error
     return {};
 }
 
-QStringList BaseDatos::tablas() const { return conexion().tables(QSql::Tables); }
+QStringList BaseDatos::tablas() const {
+    return conexion().tables(QSql::Tables);
+}
 
 QString BaseDatos::tablaReal(const QString& nombre) const {
     for (const QString& t : tablas())
@@ -148,7 +163,8 @@ QString BaseDatos::tablaReal(const QString& nombre) const {
 QStringList BaseDatos::columnas(const QString& tabla) const {
     QStringList l;
     const QSqlRecord r = conexion().record(tabla);
-    for (int i = 0; i < r.count(); ++i) l << r.fieldName(i);
+    for (int i = 0; i < r.count(); ++i)
+        l << r.fieldName(i);
     return l;
 }
 
@@ -157,7 +173,9 @@ BaseDatos::Transaccion::Transaccion(BaseDatos& bd) : bd_(bd) {
     activa_ = error_.ok();
 }
 
-BaseDatos::Transaccion::~Transaccion() { deshacer(); }
+BaseDatos::Transaccion::~Transaccion() {
+    deshacer();
+}
 
 ErrorMotor BaseDatos::Transaccion::confirmar() {
     if (!activa_) return error_.ok() ? ErrorMotor{1, QStringLiteral("No hay transacción activa.")} : error_;
@@ -172,4 +190,4 @@ void BaseDatos::Transaccion::deshacer() {
     activa_ = false;
 }
 
-}  // namespace kvt
+} // namespace kvt

@@ -18,7 +18,7 @@ struct ErrorMotor {
     int numero = 0;
     QString descripcion;
     bool ok() const { return numero == 0; }
-    explicit operator bool() const { return numero != 0; }  // true when there is an error
+    explicit operator bool() const { return numero != 0; } // true when there is an error
 };
 
 enum : int {
@@ -74,7 +74,7 @@ public:
         ~Transaccion();
         Transaccion(const Transaccion&) = delete;
         Transaccion& operator=(const Transaccion&) = delete;
-        const ErrorMotor& error() const { return error_; }  // set when BEGIN failed
+        const ErrorMotor& error() const { return error_; } // set when BEGIN failed
         ErrorMotor confirmar();
         void deshacer();
 
@@ -93,4 +93,4 @@ private:
 // Double-quoted identifier for a table or column name that was checked against the real list.
 QString citar(const QString& identificador);
 
-}  // namespace kvt
+} // namespace kvt

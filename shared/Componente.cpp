@@ -12,14 +12,17 @@ bool todoDigitos(const QString& s) {
     return true;
 }
 constexpr int kRetroceso = 8;
-}  // namespace
+} // namespace
 
-bool Componente::ExisteArchivo(const QString& ruta) const { return !ruta.isEmpty() && QFileInfo(ruta).isFile(); }
+bool Componente::ExisteArchivo(const QString& ruta) const {
+    return !ruta.isEmpty() && QFileInfo(ruta).isFile();
+}
 
 int Componente::digitoRuc(const QString& diez) {
     static constexpr int pesos[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
     int suma = 0;
-    for (int i = 0; i < 10; ++i) suma += (diez[i].unicode() - u'0') * pesos[i];
+    for (int i = 0; i < 10; ++i)
+        suma += (diez[i].unicode() - u'0') * pesos[i];
     const int d = 11 - suma % 11;
     return d == 10 ? 0 : d == 11 ? 1 : d;
 }
@@ -46,7 +49,7 @@ QDate Componente::fechaDesdeTexto(const QString& t) {
     if (s.size() != 10 || s[2] != u'/' || s[5] != u'/') return {};
     const QString dd = s.left(2), mm = s.mid(3, 2), yy = s.mid(6, 4);
     if (!todoDigitos(dd) || !todoDigitos(mm) || !todoDigitos(yy)) return {};
-    return QDate(yy.toInt(), mm.toInt(), dd.toInt());  // invalid for impossible dates
+    return QDate(yy.toInt(), mm.toInt(), dd.toInt()); // invalid for impossible dates
 }
 
 bool Componente::ValidaFecha(const QString& fecha, const QString& desde, const QString& hasta) const {
@@ -75,7 +78,9 @@ bool Componente::ValidaDocumento(const QString& numero) const {
     return true;
 }
 
-bool Componente::ValidaDocumentoRuc(const QString& numero) const { return todoDigitos(numero.trimmed()); }
+bool Componente::ValidaDocumentoRuc(const QString& numero) const {
+    return todoDigitos(numero.trimmed());
+}
 
 int Componente::FiltraNumero(int tecla, bool permitirPunto) const {
     if (tecla == kRetroceso || (tecla >= '0' && tecla <= '9')) return tecla;
@@ -109,8 +114,9 @@ int Componente::FiltraCaracter(int tecla, bool) const {
 QString Componente::FormateaLinea(const QString&, int ancho, const QString& relleno) const {
     if (ancho <= 0 || relleno.isEmpty()) return {};
     QString s;
-    while (s.size() < ancho) s += relleno;
+    while (s.size() < ancho)
+        s += relleno;
     return s.left(ancho);
 }
 
-}  // namespace kvt
+} // namespace kvt

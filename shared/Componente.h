@@ -32,7 +32,7 @@ public:
 
     // The modulus-11 check digit over the first ten digits (weights 5 4 3 2 7 6 5 4 3 2).
     static int digitoRuc(const QString& diezDigitos);
-    static QDate fechaDesdeTexto(const QString& ddmmyyyy);  // invalid QDate when it is no date
+    static QDate fechaDesdeTexto(const QString& ddmmyyyy); // invalid QDate when it is no date
 };
 
-}  // namespace kvt
+} // namespace kvt

@@ -12,14 +12,16 @@
 namespace kvt {
 
 QString textoErrorConexion(const ErrorMotor& e) {
-    if (e.numero == kErrBloqueada) return u' ' + QString::number(e.numero) + QStringLiteral("- Base esta bloqueda");
+    if (e.numero == kErrBloqueada)
+        return u' ' + QString::number(e.numero) + QStringLiteral("- Base esta bloqueda");
     return e.descripcion + u'\n' + u' ' + QString::number(e.numero);
 }
 
 bool AbrirBaseDatos(Sesion& s, int esperaMs) {
     // The workgroup file entry is kept for the family's other programs; this engine needs no
     // workgroup user or password.
-    escribirIni(QStringLiteral("Options"), QStringLiteral("SystemDB"), s.RutaSistema + QStringLiteral("RW000.MDW"));
+    escribirIni(QStringLiteral("Options"), QStringLiteral("SystemDB"),
+                s.RutaSistema + QStringLiteral("RW000.MDW"));
     const ErrorMotor e = s.BaseDatos.abrir(s.RutaBaseDatos, esperaMs);
     if (e.ok()) return true;
     s.msg().mostrar(QStringLiteral("Error de Conección"), textoErrorConexion(e), Icono::Ninguno);
@@ -35,7 +37,8 @@ ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valore
 }
 
 QString TipoUsuario(Sesion& s) {
-    const auto f = s.BaseDatos.fila(QStringLiteral("SELECT Tipo FROM CLAVES WHERE Usuario = ?"), {s.UsuarioSistema});
+    const auto f =
+        s.BaseDatos.fila(QStringLiteral("SELECT Tipo FROM CLAVES WHERE Usuario = ?"), {s.UsuarioSistema});
     if (!f) return QStringLiteral("1");
     return f->value(0).toString();
 }
@@ -58,13 +61,15 @@ std::uint32_t crc32(const QByteArray& datos) {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[i] = c;
         }
         return t;
     }();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (char b : datos) c = tabla[(c ^ static_cast<unsigned char>(b)) & 0xFFu] ^ (c >> 8);
+    for (char b : datos)
+        c = tabla[(c ^ static_cast<unsigned char>(b)) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -81,17 +86,20 @@ QString base36Tres(std::uint32_t v) {
 
 QString mitad(const QVariantList& valores, int desde, int hasta) {
     QStringList textos;
-    for (int i = desde; i < hasta; ++i) textos << textoControl(valores[i]);
+    for (int i = desde; i < hasta; ++i)
+        textos << textoControl(valores[i]);
     return base36Tres(crc32(textos.join(u'|').toUtf8()));
 }
 
-}  // namespace
+} // namespace
 
 QString textoControl(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyyMMdd"));
-    case QMetaType::QDateTime: return v.toDateTime().date().toString(QStringLiteral("yyyyMMdd"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().date().toString(QStringLiteral("yyyyMMdd"));
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -99,11 +107,15 @@ QString textoControl(const QVariant& v) {
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
-    case QMetaType::UChar: return QString::number(v.toLongLong());
+    case QMetaType::UChar:
+        return QString::number(v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return TextoNumero(v.toDouble());
-    case QMetaType::QString: return v.toString().trimmed();
-    default: return {};
+    case QMetaType::Float:
+        return TextoNumero(v.toDouble());
+    case QMetaType::QString:
+        return v.toString().trimmed();
+    default:
+        return {};
     }
 }
 
@@ -116,7 +128,8 @@ QString CodigoControl(const QVariantList& valores, int n) {
 
 QString CodigoControl(const QSqlRecord& fila, int n) {
     QVariantList l;
-    for (int i = 0; i < fila.count(); ++i) l << fila.value(i);
+    for (int i = 0; i < fila.count(); ++i)
+        l << fila.value(i);
     return CodigoControl(l, n);
 }
 
@@ -139,7 +152,8 @@ QString LeerParametro(Sesion& s, const QString& numero, const QString& argumento
 QStringList ItemsComboParam(Sesion& s, const QString& numero, const QString& filtro, int inicio, int longitud,
                             int posFiltro, int lonFiltro, int columnaOrden) {
     const int orden = columnaOrden == 0 ? 2 : qBound(1, columnaOrden, 2);
-    QString sql = QStringLiteral("SELECT Argumento, substr(Funcion, ?, ?) AS Func FROM PARAM WHERE Numero = ? ");
+    QString sql =
+        QStringLiteral("SELECT Argumento, substr(Funcion, ?, ?) AS Func FROM PARAM WHERE Numero = ? ");
     QVariantList valores{inicio, longitud, numero};
     if (posFiltro != 0 || lonFiltro != 0) {
         sql += QStringLiteral("AND substr(Funcion, ?, ?) = ? ");
@@ -155,8 +169,7 @@ QStringList ItemsComboParam(Sesion& s, const QString& numero, const QString& fil
         const QString arg = q.value(0).toString();
         const QString func = q.value(1).toString();
         QString item = arg.left(2).leftJustified(2, u' ') + QStringLiteral("     ");
-        if (!func.left(15).trimmed().isEmpty())
-            item += func.mid(arg == QLatin1String("12") ? 0 : 5, 22);
+        if (!func.left(15).trimmed().isEmpty()) item += func.mid(arg == QLatin1String("12") ? 0 : 5, 22);
         items << item;
     }
     return items;
@@ -186,13 +199,14 @@ QString LeerTipoCambio(Sesion& s, const QString& numero) {
 QString DescripcionUbigeo(Sesion& s, const QString& codigo) {
     if (codigo.trimmed().isEmpty()) return {};
     auto funcion = [&](const char* numero, const QString& argumento) {
-        const QVariant v = s.BaseDatos.valor(
-            QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = ? AND Argumento = ?"),
-            {QString::fromLatin1(numero), argumento});
+        const QVariant v =
+            s.BaseDatos.valor(QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = ? AND Argumento = ?"),
+                              {QString::fromLatin1(numero), argumento});
         return v.isValid() ? v.toString() : QString();
     };
     return funcion("030", codigo.left(2)).left(26).trimmed() + u'-' +
-           funcion("031", codigo.left(4)).left(26).trimmed() + u'-' + funcion("001", codigo).left(31).trimmed();
+           funcion("031", codigo.left(4)).left(26).trimmed() + u'-' +
+           funcion("001", codigo).left(31).trimmed();
 }
 
 QString IncrementarContador(int& contador, int paso) {
@@ -222,4 +236,4 @@ void SeleccionarEnCombo(QComboBox* lista, const QString& valor, int longitud) {
     }
 }
 
-}  // namespace kvt
+} // namespace kvt

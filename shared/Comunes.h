@@ -64,4 +64,4 @@ void SeleccionarEnCombo(QComboBox* lista, const QString& valor, int longitud);
 // A LIKE pattern with the family's "*" and "?" wildcards in SQLite's "%" and "_" form.
 QString patronLike(const QString& comodines);
 
-}  // namespace kvt
+} // namespace kvt

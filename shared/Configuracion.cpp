@@ -39,4 +39,4 @@ void LeerConfiguracion(Sesion& s) {
     s.UsuarioSistema = leerIni(seccion, QStringLiteral("SysUser"));
 }
 
-}  // namespace kvt
+} // namespace kvt

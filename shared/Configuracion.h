@@ -16,4 +16,4 @@ QString unirRuta(const QString& base, const QString& nombre);
 // The INI's folder texts may carry the family's "\" separators.
 QString rutaLocal(const QString& rutaIni);
 
-}  // namespace kvt
+} // namespace kvt

@@ -15,7 +15,9 @@ QString carpetaWindows() {
     return QDir::homePath() + QStringLiteral("/.config/kvt");
 }
 
-QString rutaIni() { return carpetaWindows() + QStringLiteral("/RW000.INI"); }
+QString rutaIni() {
+    return carpetaWindows() + QStringLiteral("/RW000.INI");
+}
 
 namespace {
 
@@ -35,7 +37,7 @@ bool esClave(const QString& linea, QString* clave, QString* valor) {
     return !clave->startsWith(u';');
 }
 
-}  // namespace
+} // namespace
 
 QString leerIni(const QString& seccion, const QString& clave, const QString& archivo) {
     QFile f(archivo);
@@ -78,7 +80,8 @@ bool escribirIni(const QString& seccion, const QString& clave, const QString& va
     } else if (inicioSeccion >= 0) {
         int pos = finSeccion < 0 ? lineas.size() : finSeccion;
         // Keep the new key next to the section's last assignment, before blank separator lines.
-        while (pos - 1 > inicioSeccion && lineas[pos - 1].trimmed().isEmpty()) --pos;
+        while (pos - 1 > inicioSeccion && lineas[pos - 1].trimmed().isEmpty())
+            --pos;
         lineas.insert(pos, nueva);
     } else {
         lineas << (u'[' + seccion + u']') << nueva;
@@ -90,4 +93,4 @@ bool escribirIni(const QString& seccion, const QString& clave, const QString& va
     return f.commit();
 }
 
-}  // namespace kvt
+} // namespace kvt

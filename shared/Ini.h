@@ -5,8 +5,8 @@ namespace kvt {
 
 // The family's shared profile file "RW000.INI". Other family programs share it, so a write changes
 // one line and leaves every other line, comment and section as it was.
-QString carpetaWindows();  // $KVT_WINDIR, else ~/.config/kvt
-QString rutaIni();         // carpetaWindows() + "/RW000.INI"
+QString carpetaWindows(); // $KVT_WINDIR, else ~/.config/kvt
+QString rutaIni();        // carpetaWindows() + "/RW000.INI"
 
 // Value of a key, trimmed; "" when the file, the section or the key is missing.
 QString leerIni(const QString& seccion, const QString& clave, const QString& archivo = rutaIni());
@@ -14,4 +14,4 @@ QString leerIni(const QString& seccion, const QString& clave, const QString& arc
 bool escribirIni(const QString& seccion, const QString& clave, const QString& valor,
                  const QString& archivo = rutaIni());
 
-}  // namespace kvt
+} // namespace kvt

@@ -23,6 +23,8 @@ InstanciaUnica::InstanciaUnica(const QString& programa)
 
 InstanciaUnica::~InstanciaUnica() = default;
 
-bool InstanciaUnica::adquirir() { return bloqueo_->isLocked() || bloqueo_->tryLock(0); }
+bool InstanciaUnica::adquirir() {
+    return bloqueo_->isLocked() || bloqueo_->tryLock(0);
+}
 
-}  // namespace kvt
+} // namespace kvt

@@ -22,4 +22,4 @@ private:
     std::unique_ptr<QLockFile> bloqueo_;
 };
 
-}  // namespace kvt
+} // namespace kvt

@@ -15,17 +15,26 @@ Respuesta MensajesConsola::mostrar(const QString& titulo, const QString& texto, 
     return porDefecto;
 }
 
-Respuesta MensajesVentana::mostrar(const QString& titulo, const QString& texto, Icono icono,
-                                   Botones botones, Respuesta porDefecto, QWidget* padre) {
+Respuesta MensajesVentana::mostrar(const QString& titulo, const QString& texto, Icono icono, Botones botones,
+                                   Respuesta porDefecto, QWidget* padre) {
     QMessageBox caja(padre);
     caja.setWindowTitle(titulo);
     caja.setText(texto);
     switch (icono) {
-    case Icono::Error: caja.setIcon(QMessageBox::Critical); break;
-    case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
-    case Icono::Pregunta: caja.setIcon(QMessageBox::Question); break;
-    case Icono::Exclamacion: caja.setIcon(QMessageBox::Warning); break;
-    case Icono::Ninguno: break;
+    case Icono::Error:
+        caja.setIcon(QMessageBox::Critical);
+        break;
+    case Icono::Informacion:
+        caja.setIcon(QMessageBox::Information);
+        break;
+    case Icono::Pregunta:
+        caja.setIcon(QMessageBox::Question);
+        break;
+    case Icono::Exclamacion:
+        caja.setIcon(QMessageBox::Warning);
+        break;
+    case Icono::Ninguno:
+        break;
     }
     struct Boton {
         Respuesta r;
@@ -34,7 +43,9 @@ Respuesta MensajesVentana::mostrar(const QString& titulo, const QString& texto, 
     };
     std::vector<Boton> lista;
     switch (botones) {
-    case Botones::Aceptar: lista = {{Respuesta::Aceptar, "Aceptar", QMessageBox::AcceptRole}}; break;
+    case Botones::Aceptar:
+        lista = {{Respuesta::Aceptar, "Aceptar", QMessageBox::AcceptRole}};
+        break;
     case Botones::AceptarCancelar:
         lista = {{Respuesta::Aceptar, "Aceptar", QMessageBox::AcceptRole},
                  {Respuesta::Cancelar, "Cancelar", QMessageBox::RejectRole}};
@@ -63,8 +74,8 @@ Respuesta MensajesVentana::mostrar(const QString& titulo, const QString& texto, 
     return porDefecto;
 }
 
-Respuesta MensajesGrabados::mostrar(const QString& titulo, const QString& texto, Icono icono,
-                                    Botones botones, Respuesta porDefecto, QWidget*) {
+Respuesta MensajesGrabados::mostrar(const QString& titulo, const QString& texto, Icono icono, Botones botones,
+                                    Respuesta porDefecto, QWidget*) {
     entradas.push_back({titulo, texto, icono, botones});
     if (botones == Botones::Aceptar) return Respuesta::Aceptar;
     if (respuestas.empty()) return porDefecto;
@@ -75,7 +86,8 @@ Respuesta MensajesGrabados::mostrar(const QString& titulo, const QString& texto,
 
 QStringList MensajesGrabados::textos() const {
     QStringList l;
-    for (const auto& e : entradas) l << e.texto;
+    for (const auto& e : entradas)
+        l << e.texto;
     return l;
 }
 
@@ -96,11 +108,11 @@ private:
     MensajesConsola consola_;
     MensajesVentana ventana_;
 };
-}  // namespace
+} // namespace
 
 Mensajes& Mensajes::produccion() {
     static MensajesAuto m;
     return m;
 }
 
-}  // namespace kvt
+} // namespace kvt

@@ -17,8 +17,8 @@ class Mensajes {
 public:
     virtual ~Mensajes() = default;
     virtual Respuesta mostrar(const QString& titulo, const QString& texto, Icono icono,
-                              Botones botones = Botones::Aceptar,
-                              Respuesta porDefecto = Respuesta::Aceptar, QWidget* padre = nullptr) = 0;
+                              Botones botones = Botones::Aceptar, Respuesta porDefecto = Respuesta::Aceptar,
+                              QWidget* padre = nullptr) = 0;
 
     void error(const QString& titulo, const QString& texto, QWidget* padre = nullptr) {
         mostrar(titulo, texto, Icono::Error, Botones::Aceptar, Respuesta::Aceptar, padre);
@@ -71,4 +71,4 @@ public:
     void limpiar() { entradas.clear(); }
 };
 
-}  // namespace kvt
+} // namespace kvt

@@ -10,8 +10,8 @@ namespace {
 // The leading number of a text as sign, integer digits, fraction digits and exponent.
 struct Decimal {
     bool negativo = false;
-    QString entero;    // digits, no leading zeros kept beyond one
-    QString fraccion;  // digits
+    QString entero;   // digits, no leading zeros kept beyond one
+    QString fraccion; // digits
 };
 
 Decimal leerDecimal(const QString& texto, bool leerComas) {
@@ -22,10 +22,12 @@ Decimal leerDecimal(const QString& texto, bool leerComas) {
     Decimal d;
     int i = 0;
     if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) d.negativo = s[i++] == u'-';
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) d.entero += s[i++];
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+        d.entero += s[i++];
     if (i < s.size() && s[i] == u'.') {
         ++i;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) d.fraccion += s[i++];
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+            d.fraccion += s[i++];
     }
     int exponente = 0;
     if (i < s.size() && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D') &&
@@ -34,7 +36,8 @@ Decimal leerDecimal(const QString& texto, bool leerComas) {
         bool neg = false;
         if (j < s.size() && (s[j] == u'-' || s[j] == u'+')) neg = s[j++] == u'-';
         QString dig;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) dig += s[j++];
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128)
+            dig += s[j++];
         if (!dig.isEmpty()) exponente = qBound(-400, dig.left(4).toInt(), 400) * (neg ? -1 : 1);
     }
     // Shift the decimal point by the exponent.
@@ -48,7 +51,8 @@ Decimal leerDecimal(const QString& texto, bool leerComas) {
         d.entero.chop(1);
         ++exponente;
     }
-    while (d.entero.size() > 1 && d.entero[0] == u'0') d.entero.remove(0, 1);
+    while (d.entero.size() > 1 && d.entero[0] == u'0')
+        d.entero.remove(0, 1);
     if (d.entero.isEmpty()) d.entero = QStringLiteral("0");
     return d;
 }
@@ -116,9 +120,11 @@ std::int64_t dividirRedondeoPar(__int128 num, __int128 den) {
     return static_cast<std::int64_t>(q);
 }
 
-}  // namespace
+} // namespace
 
-double Val(const QString& texto) { return ValTexto(texto).toDouble(); }
+double Val(const QString& texto) {
+    return ValTexto(texto).toDouble();
+}
 
 QString ValTexto(const QString& texto) {
     const Decimal d = leerDecimal(texto, false);
@@ -133,7 +139,8 @@ QString TextoNumero(double valor) {
     // Fifteen significant digits, as the family's BASIC shows a Double, and never an exponent.
     QString s = ValTexto(QString::number(valor, 'g', 15));
     if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
+        while (s.endsWith(u'0'))
+            s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);
     }
     return s;
@@ -165,7 +172,8 @@ Moneda Moneda::operator/(Moneda o) const {
 Moneda Moneda::redondear(int decimales) const {
     decimales = qBound(0, decimales, 4);
     std::int64_t paso = 1;
-    for (int i = decimales; i < 4; ++i) paso *= 10;
+    for (int i = decimales; i < 4; ++i)
+        paso *= 10;
     return desdeUnidades(dividirRedondeoPar(v_, paso) * paso);
 }
 
@@ -195,7 +203,8 @@ QString Formato(const QString& numero, const QString& patron) {
     int obligatorios = 0;
     for (int i = 0; i < pFraccion.size(); ++i)
         if (pFraccion[i] == u'0') obligatorios = i + 1;
-    while (frac.size() > obligatorios && frac.endsWith(u'0')) frac.chop(1);
+    while (frac.size() > obligatorios && frac.endsWith(u'0'))
+        frac.chop(1);
 
     QString ent = d.entero == QLatin1String("0") ? QString() : d.entero;
     if (ent.size() < minEntero) ent = ent.rightJustified(minEntero, u'0');
@@ -210,10 +219,12 @@ QString Formato(double numero, const QString& patron) {
     return Formato(QString::number(numero, 'f', 10), patron);
 }
 
-QString Formato(std::int64_t numero, const QString& patron) { return Formato(QString::number(numero), patron); }
+QString Formato(std::int64_t numero, const QString& patron) {
+    return Formato(QString::number(numero), patron);
+}
 
 QString CerosIzquierda(std::int64_t n, int ancho) {
     return QStringLiteral("%1").arg(n, ancho, 10, QLatin1Char('0'));
 }
 
-}  // namespace kvt
+} // namespace kvt

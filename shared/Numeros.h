@@ -36,8 +36,8 @@ public:
     Moneda operator+(Moneda o) const { return desdeUnidades(v_ + o.v_); }
     Moneda operator-(Moneda o) const { return desdeUnidades(v_ - o.v_); }
     Moneda operator-() const { return desdeUnidades(-v_); }
-    Moneda operator*(Moneda o) const;  // rounded half to even
-    Moneda operator/(Moneda o) const;  // rounded half to even; division by zero gives zero
+    Moneda operator*(Moneda o) const; // rounded half to even
+    Moneda operator/(Moneda o) const; // rounded half to even; division by zero gives zero
     auto operator<=>(const Moneda&) const = default;
     bool esCero() const { return v_ == 0; }
 
@@ -61,4 +61,4 @@ QString Formato(std::int64_t numero, const QString& patron);
 // The digits of `n` with leading zeros to `ancho` ("00", "000", "00000000" patterns).
 QString CerosIzquierda(std::int64_t n, int ancho);
 
-}  // namespace kvt
+} // namespace kvt

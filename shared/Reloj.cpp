@@ -5,4 +5,4 @@ const Reloj& Reloj::sistema() {
     static const Reloj r;
     return r;
 }
-}  // namespace kvt
+} // namespace kvt

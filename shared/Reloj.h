@@ -26,4 +26,4 @@ private:
     QDateTime momento_;
 };
 
-}  // namespace kvt
+} // namespace kvt

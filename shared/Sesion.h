@@ -11,24 +11,24 @@ namespace kvt {
 
 struct Sesion {
     // From the INI file.
-    QString RutaSistema;    // family base folder, ends with "/"
-    QString RutaTemporal;   // RutaSistema + "TMP/"
-    QString RutaBaseDatos;  // DBPath + DBName
-    QString RutaReportes;   // RutaSistema + "RPT"
-    QString RutaMenu;       // RutaSistema + SysMenu, kept for the family
+    QString RutaSistema;   // family base folder, ends with "/"
+    QString RutaTemporal;  // RutaSistema + "TMP/"
+    QString RutaBaseDatos; // DBPath + DBName
+    QString RutaReportes;  // RutaSistema + "RPT"
+    QString RutaMenu;      // RutaSistema + SysMenu, kept for the family
     QString SysVersion;
     QString UsuarioSistema;
-    QString ArchivoAyuda;   // help file of the program
+    QString ArchivoAyuda; // help file of the program
 
     kvt::BaseDatos BaseDatos;
 
     // rw4817
     QString NumeroFormulario = QStringLiteral("4817");
     int EjercicioNoDomiciliado = 2015;
-    int ModoAccion = 0;  // 0 new, 1 modify or show, 2 printing, 3 delete
+    int ModoAccion = 0; // 0 new, 1 modify or show, 2 printing, 3 delete
     bool EsEnviada = false;
     QString CorrelEnviada, NumeroOrden, NumeroControl;
-    QString ModoPredio;  // "0" new, "1" modify
+    QString ModoPredio; // "0" new, "1" modify
     QString EjercicioActual, TipoCambioEjercicio;
     bool HayInconsistencias = false;
     int TipoDocActual = 0;
@@ -49,4 +49,4 @@ struct Sesion {
     QDate hoy() const { return reloj->hoy(); }
 };
 
-}  // namespace kvt
+} // namespace kvt

@@ -6,17 +6,19 @@
 
 namespace kvt {
 
-QByteArray aWin1252(const QString& texto);    // characters outside the code page become "?"
+QByteArray aWin1252(const QString& texto); // characters outside the code page become "?"
 QString desdeWin1252(const QByteArray& bytes);
 
 // The lines of a text in any of CR LF, LF or CR form, decoded from Windows-1252.
 QStringList leerLineasWin(const QByteArray& bytes);
 // The text encoded as Windows-1252 (line ends are the caller's).
-inline QByteArray textoWin(const QString& texto) { return aWin1252(texto); }
+inline QByteArray textoWin(const QString& texto) {
+    return aWin1252(texto);
+}
 
 // Writes the lines, each closed by CR LF; false when the file cannot be written.
 bool escribirArchivoWin(const QString& ruta, const QStringList& lineas);
 // Reads a whole file's lines; false when it cannot be read.
 bool leerArchivoWin(const QString& ruta, QStringList* lineas);
 
-}  // namespace kvt
+} // namespace kvt

@@ -12,7 +12,8 @@ namespace kvt {
 namespace {
 
 xcb_atom_t atomo(xcb_connection_t* c, const char* nombre) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, strlen(nombre), nombre), nullptr);
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, strlen(nombre), nombre), nullptr);
     const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
     free(r);
     return a;
@@ -74,7 +75,7 @@ QString tituloCliente(xcb_connection_t* c, xcb_window_t marco, const Atomos& a, 
     return {};
 }
 
-}  // namespace
+} // namespace
 
 cWindows::cWindows() : lista_(&cWindows::ventanasX11) {}
 
@@ -87,7 +88,8 @@ std::vector<VentanaSuperior> cWindows::ventanasX11() {
         return l;
     }
     const Atomos a{atomo(c, "_NET_WM_NAME"), atomo(c, "UTF8_STRING"), atomo(c, "WM_STATE")};
-    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem;
+         xcb_screen_next(&it)) {
         for (xcb_window_t w : hijos(c, it.data->root)) {
             const bool visible = viewable(c, w);
             l.push_back({visible ? tituloCliente(c, w, a, 2) : tituloDe(c, w, a), visible});
@@ -136,6 +138,8 @@ AnuncioVentana::AnuncioVentana(const QString& titulo) : servidor_(std::make_uniq
 
 AnuncioVentana::~AnuncioVentana() = default;
 
-bool AnuncioVentana::activo() const { return servidor_->isListening(); }
+bool AnuncioVentana::activo() const {
+    return servidor_->isListening();
+}
 
-}  // namespace kvt
+} // namespace kvt

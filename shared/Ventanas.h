@@ -51,4 +51,4 @@ private:
     std::unique_ptr<QLocalServer> servidor_;
 };
 
-}  // namespace kvt
+} // namespace kvt

@@ -1,10 +1,10 @@
 #include "Arranque.h"
 #include "FamiliaPrueba.h"
 
+#include "Configuracion.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include "Configuracion.h"
 #include <QLockFile>
 #include <QSysInfo>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ cWindows escritorio(std::vector<VentanaSuperior> v) {
     return cWindows([v] { return v; });
 }
 const QString kTitulo = QString::fromUtf8("Programa de Declaración Ombrelis");
-}  // namespace
+} // namespace
 
 TEST(Arranque, CorreAppExactoYVisible) {
     EXPECT_TRUE(escritorio({{"Otra", true}, {kTitulo, true}}).CorreApp(kTitulo));
@@ -63,9 +63,12 @@ TEST(Arranque, MensajesDeArranque) {
         const char* titulo;
         const char* texto;
     } casos[] = {
-        {true, false, false, "Error al ejecutar el módulo", "Debe ejecutar este módulo desde el Integrador del KVT."},
-        {true, true, true, "Declaración Pago Anual Impuesto a la Renta", "La Aplicación ya se encuentra en ejecución."},
-        {false, false, false, "Error al ejecutar el módulo", "Debe ejecutar este módulo desde el Integrador del KVT"},
+        {true, false, false, "Error al ejecutar el módulo",
+         "Debe ejecutar este módulo desde el Integrador del KVT."},
+        {true, true, true, "Declaración Pago Anual Impuesto a la Renta",
+         "La Aplicación ya se encuentra en ejecución."},
+        {false, false, false, "Error al ejecutar el módulo",
+         "Debe ejecutar este módulo desde el Integrador del KVT"},
         {false, true, true, "Presentación Ombrelis", "La aplicación ya se encuentra en Ejecución"},
     };
     for (const auto& c : casos) {
@@ -77,7 +80,8 @@ TEST(Arranque, MensajesDeArranque) {
         }
         std::unique_ptr<Componente> comp;
         const cWindows v = escritorio({{kTitulo, c.integrador}});
-        const bool sigue = c.rw ? ArranqueRw4817(f.sesion, v, segunda, comp) : ArranqueKVTRegDe(f.sesion, v, segunda, comp);
+        const bool sigue =
+            c.rw ? ArranqueRw4817(f.sesion, v, segunda, comp) : ArranqueKVTRegDe(f.sesion, v, segunda, comp);
         EXPECT_FALSE(sigue);
         ASSERT_EQ(f.mensajes.entradas.size(), 1u);
         EXPECT_EQ(f.mensajes.entradas[0].titulo, QString::fromUtf8(c.titulo));
@@ -106,7 +110,7 @@ TEST(Arranque, RutasSinSeparadorFinalYCarpetasEnOtraCaja) {
     FamiliaPrueba f(false);
     QDir(f.carpeta()).rename("TMP", "tmp");
     LeerConfiguracion(f.sesion);
-    EXPECT_EQ(f.sesion.RutaTemporal, f.carpeta() + "tmp/");  // one folder whatever its case
+    EXPECT_EQ(f.sesion.RutaTemporal, f.carpeta() + "tmp/"); // one folder whatever its case
     const QString sinBarra = f.carpeta().chopped(1);
     f.ini("SysPath", sinBarra);
     LeerConfiguracion(f.sesion);

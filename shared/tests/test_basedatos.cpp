@@ -3,10 +3,10 @@
 #include "FamiliaPrueba.h"
 #include "Ini.h"
 
-#include <QFile>
-#include <unistd.h>
 #include "Configuracion.h"
+#include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace kvt;
 
@@ -39,7 +39,7 @@ TEST(BaseDatos, BaseBloqueadaOSoloLectura) {
     EXPECT_TRUE(AbrirBaseDatos(f.sesion, 100));
     f.sesion.BaseDatos.cerrar();
 
-    if (::geteuid() != 0) {  // root writes through any permission bits
+    if (::geteuid() != 0) { // root writes through any permission bits
         QFile::setPermissions(f.rutaBase(), QFile::ReadOwner);
         f.mensajes.limpiar();
         EXPECT_FALSE(AbrirBaseDatos(f.sesion, 100));

@@ -10,8 +10,8 @@ TEST(Componente, DigitoVerificadorDelRuc) {
     // digit = 11 - (sum mod 11); 10 is written 0 and 11 is written 1
     EXPECT_TRUE(c.ValidaRuc("20100000009"));
     EXPECT_TRUE(c.ValidaRuc("20123456786"));
-    EXPECT_TRUE(c.ValidaRuc("00000000060"));  // sum mod 11 = 1 -> 10 -> 0
-    EXPECT_TRUE(c.ValidaRuc("00000000001"));  // sum 0 -> 11 -> 1
+    EXPECT_TRUE(c.ValidaRuc("00000000060")); // sum mod 11 = 1 -> 10 -> 0
+    EXPECT_TRUE(c.ValidaRuc("00000000001")); // sum 0 -> 11 -> 1
     EXPECT_TRUE(c.ValidaRuc(" 20123456786 "));
     EXPECT_FALSE(c.ValidaRuc("20123456789"));
     EXPECT_FALSE(c.ValidaRuc("2012345678"));
@@ -56,14 +56,14 @@ TEST(Componente, DocumentosYFiltros) {
     EXPECT_EQ(c.FiltraNumero(8, false), 8);
     EXPECT_EQ(c.FiltraAlfanumerico('z'), 'z');
     EXPECT_EQ(c.FiltraAlfanumerico('-'), 0);
-    EXPECT_EQ(c.FiltraCaracter(0xD1), 0xD1);  // Ñ
+    EXPECT_EQ(c.FiltraCaracter(0xD1), 0xD1); // Ñ
     EXPECT_EQ(c.FiltraCaracter('*'), 0);
-    EXPECT_EQ(c.FiltraTexto(22), 0);  // Ctrl+V
+    EXPECT_EQ(c.FiltraTexto(22), 0); // Ctrl+V
     EXPECT_EQ(c.RellenaTexto("RUC", 6), "RUC   ");
     EXPECT_EQ(c.RellenaTexto("ABCDEFGH", 3), "ABC");
     EXPECT_EQ(c.FormateaLinea("_", 5, "_"), "_____");
 
     QTemporaryDir d;
-    EXPECT_FALSE(c.ExisteArchivo(d.path()));  // a folder is no file
+    EXPECT_FALSE(c.ExisteArchivo(d.path())); // a folder is no file
     EXPECT_FALSE(c.ExisteArchivo(d.path() + "/nada"));
 }

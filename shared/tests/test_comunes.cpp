@@ -9,7 +9,7 @@ using namespace kvt;
 
 TEST(Comunes, TipoUsuarioYMensajes) {
     FamiliaPrueba f;
-    EXPECT_EQ(TipoUsuario(f.sesion), "1");  // no CLAVES row: not the administrator
+    EXPECT_EQ(TipoUsuario(f.sesion), "1"); // no CLAVES row: not the administrator
     f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"PRUEBA", "0"});
     EXPECT_EQ(TipoUsuario(f.sesion), "0");
     f.sql("INSERT INTO ERROR (CodError, DescError) VALUES ('0008', 'Falta apellido')");
@@ -26,7 +26,7 @@ TEST(Comunes, ParametrosYTipoDeCambio) {
     EXPECT_EQ(LeerParametro(f.sesion, "044", "6", 3, 32), "RUC");
     EXPECT_EQ(LeerParametro(f.sesion, "044", "7", 3, 32), "");
     f.sesion.EjercicioActual = "2014";
-    EXPECT_EQ(LeerTipoCambio(f.sesion, "924"), "2.981");  // the row that sorts last
+    EXPECT_EQ(LeerTipoCambio(f.sesion, "924"), "2.981"); // the row that sorts last
     f.sesion.EjercicioActual = "2013";
     EXPECT_EQ(LeerTipoCambio(f.sesion, "924"), "");
 }
@@ -41,13 +41,14 @@ TEST(Comunes, LlenarComboParamAgregaTrasUnItemVacio) {
     lista.addItem("previo");
     LlenarComboParam(f.sesion, &lista, "058", "*", 1, 40);
     QStringList items;
-    for (int i = 0; i < lista.count(); ++i) items << lista.itemText(i);
-        // sorted by the row's text; a row whose text is blank shows its code alone
+    for (int i = 0; i < lista.count(); ++i)
+        items << lista.itemText(i);
+    // sorted by the row's text; a row whose text is blank shows its code alone
     EXPECT_EQ(items, (QStringList{"previo", "", "99     ", "02     AVENIDA", "01     CALLE",
                                   "12     PSJE           PASAJE"}));
 
     lista.clear();
-    LlenarComboParam(f.sesion, &lista, "058", "*", 1, 40, 6, 5, 1);  // filtered on a part, sorted by code
+    LlenarComboParam(f.sesion, &lista, "058", "*", 1, 40, 6, 5, 1); // filtered on a part, sorted by code
     ASSERT_EQ(lista.count(), 1);
     LlenarComboParam(f.sesion, &lista, "058", "CALLE", 1, 40, 6, 5, 1);
     EXPECT_EQ(lista.count(), 3);
@@ -67,21 +68,22 @@ TEST(Comunes, DescripcionUbigeo) {
     f.parametro("031", "1501", "CAPITAL");
     f.parametro("001", "150101", "CENTRO HISTORICO");
     EXPECT_EQ(DescripcionUbigeo(f.sesion, "150101"), "LIMANIA-CAPITAL-CENTRO HISTORICO");
-    f.sesion.BaseDatos.cerrar();  // blanks never reach the database
+    f.sesion.BaseDatos.cerrar(); // blanks never reach the database
     EXPECT_EQ(DescripcionUbigeo(f.sesion, "   "), "");
 }
 
 TEST(Comunes, CodigoControlReglaFija) {
     // Fixed vectors: every program and every stored row relies on these values.
-    const QVariantList cab{6, "20123456786", "2014", "4817", "PEREZ", "", "JUAN", 2, "01", "1", "0", "XXXXXX"};
+    const QVariantList cab{6, "20123456786", "2014", "4817", "PEREZ", "", "JUAN",
+                           2, "01",          "1",    "0",    "XXXXXX"};
     const QString c = CodigoControl(cab, 4);
     EXPECT_EQ(c.size(), 6);
-    EXPECT_EQ(c, CodigoControl(QVariantList{6, " 20123456786 ", "2014", "4817", "PEREZ ", "", "JUAN", 2, "01", "1",
-                                            "0", "otro"},
+    EXPECT_EQ(c, CodigoControl(QVariantList{6, " 20123456786 ", "2014", "4817", "PEREZ ", "", "JUAN", 2, "01",
+                                            "1", "0", "otro"},
                                4));
     EXPECT_EQ(c.left(3), CodigoControl(QVariantList{6, "20123456786", "2014", "4817", "x"}, 4).left(3));
-    EXPECT_NE(c, CodigoControl(QVariantList{6, "20123456786", "2014", "4817", "PEREZ", "", "JUAN", 3, "01", "1",
-                                            "0", "XXXXXX"},
+    EXPECT_NE(c, CodigoControl(QVariantList{6, "20123456786", "2014", "4817", "PEREZ", "", "JUAN", 3, "01",
+                                            "1", "0", "XXXXXX"},
                                4));
     EXPECT_EQ(CodigoControl(QVariantList{"a", "b", "c"}, 1), "WARBJT");
     EXPECT_EQ(CodigoControl(QVariantList{QDate(2024, 2, 29), QVariant(), "x"}, 1), "VY5000");

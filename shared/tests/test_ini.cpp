@@ -11,8 +11,9 @@ TEST(Ini, LeeRecortadoYEscribeSinTocarLoDemas) {
     const QString ruta = d.path() + "/RW000.INI";
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("; otros programas\r\n[Otro]\r\nSysPath=X\r\n[Options]\r\nSysPath =  /kvt/  \r\nsysuser=ANA\r\n\r\n"
-            "[Ultimo]\r\nK=V\r\n");
+    f.write(
+        "; otros programas\r\n[Otro]\r\nSysPath=X\r\n[Options]\r\nSysPath =  /kvt/  \r\nsysuser=ANA\r\n\r\n"
+        "[Ultimo]\r\nK=V\r\n");
     f.close();
 
     EXPECT_EQ(leerIni("Options", "SysPath", ruta), "/kvt/");
@@ -23,8 +24,9 @@ TEST(Ini, LeeRecortadoYEscribeSinTocarLoDemas) {
     ASSERT_TRUE(escribirIni("Options", "SystemDB", "/kvt/RW000.MDW", ruta));
     ASSERT_TRUE(escribirIni("Options", "SysUser", "LUIS", ruta));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("; otros programas\r\n[Otro]\r\nSysPath=X\r\n[Options]\r\nSysPath =  /kvt/  \r\n"
-                                      "SysUser=LUIS\r\nSystemDB=/kvt/RW000.MDW\r\n\r\n[Ultimo]\r\nK=V\r\n"));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("; otros programas\r\n[Otro]\r\nSysPath=X\r\n[Options]\r\nSysPath =  /kvt/  \r\n"
+                         "SysUser=LUIS\r\nSystemDB=/kvt/RW000.MDW\r\n\r\n[Ultimo]\r\nK=V\r\n"));
 
     const QString nuevo = d.path() + "/sub/NUEVO.INI";
     ASSERT_TRUE(escribirIni("Options", "SysUser", "ANA", nuevo));

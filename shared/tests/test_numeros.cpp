@@ -9,11 +9,12 @@ TEST(Numeros, ValLeeElNumeroDelanteDelTexto) {
         const char* texto;
         double valor;
     } casos[] = {
-        {"", 0},       {"abc", 0},       {"  12", 12},     {"1 2 3", 123},   {"12.50abc", 12.5},
-        {"-3.5", -3.5}, {"+7", 7},       {"1.2.3", 1.2},   {"2015", 2015},   {"1e3", 1000},
-        {".5", 0.5},   {"12,345", 12},   {"- 4", -4},      {"0009", 9},
+        {"", 0},        {"abc", 0},     {"  12", 12},   {"1 2 3", 123}, {"12.50abc", 12.5},
+        {"-3.5", -3.5}, {"+7", 7},      {"1.2.3", 1.2}, {"2015", 2015}, {"1e3", 1000},
+        {".5", 0.5},    {"12,345", 12}, {"- 4", -4},    {"0009", 9},
     };
-    for (const auto& c : casos) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.texto)), c.valor) << c.texto;
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.texto)), c.valor) << c.texto;
 }
 
 TEST(Numeros, TextoNumeroComoLoEscribeElBasic) {
@@ -48,7 +49,8 @@ TEST(Numeros, FormatoDePatrones) {
         {"-0.001", "0.#0", "0.00"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Formato(QString::fromUtf8(c.numero), QString::fromUtf8(c.patron)), QString::fromUtf8(c.esperado))
+        EXPECT_EQ(Formato(QString::fromUtf8(c.numero), QString::fromUtf8(c.patron)),
+                  QString::fromUtf8(c.esperado))
             << c.numero << " " << c.patron;
 }
 
@@ -57,7 +59,7 @@ TEST(Numeros, MonedaRedondeaLaMitadAlPar) {
     EXPECT_EQ(Moneda::desdeTexto("2.355").texto(2), "2.36");
     EXPECT_EQ(Moneda::desdeTexto("-2.345").texto(2), "-2.34");
     EXPECT_EQ(Moneda::desdeTexto("2.3451").texto(2), "2.35");
-    EXPECT_EQ(Moneda::desdeTexto("0.00005").unidades(), 0);   // tie at the fifth decimal, to even
+    EXPECT_EQ(Moneda::desdeTexto("0.00005").unidades(), 0); // tie at the fifth decimal, to even
     EXPECT_EQ(Moneda::desdeTexto("0.00015").unidades(), 2);
     EXPECT_EQ(Moneda::desdeTexto("1,250.50").texto(2), "1250.50");
     // 1000.00 dollars at 3.525 -> 3525.0000; 0.10 + 0.20 is exactly 0.30

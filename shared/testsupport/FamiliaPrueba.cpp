@@ -13,7 +13,8 @@ namespace kvt {
 FamiliaPrueba::FamiliaPrueba(bool abrir) : windirAnterior_(qgetenv("KVT_WINDIR")) {
     QDir d(dir.path());
     d.mkpath(QStringLiteral("win"));
-    for (const char* sub : {"familia/TMP", "familia/RPT", "familia/4817"}) d.mkpath(QString::fromLatin1(sub));
+    for (const char* sub : {"familia/TMP", "familia/RPT", "familia/4817"})
+        d.mkpath(QString::fromLatin1(sub));
     qputenv("KVT_WINDIR", carpetaWindows().toUtf8());
     ini(QStringLiteral("SysPath"), carpeta());
     ini(QStringLiteral("SysVersion"), QStringLiteral("1.0"));
@@ -45,15 +46,23 @@ FamiliaPrueba::~FamiliaPrueba() {
         qputenv("KVT_WINDIR", windirAnterior_);
 }
 
-QString FamiliaPrueba::carpeta() const { return dir.path() + QStringLiteral("/familia/"); }
-QString FamiliaPrueba::rutaBase() const { return carpeta() + QStringLiteral("ZENTAKVT.MDB"); }
-QString FamiliaPrueba::carpetaWindows() const { return dir.path() + QStringLiteral("/win"); }
-
-void FamiliaPrueba::ini(const QString& clave, const QString& valor) {
-    ASSERT_TRUE(escribirIni(QStringLiteral("Options"), clave, valor, carpetaWindows() + QStringLiteral("/RW000.INI")));
+QString FamiliaPrueba::carpeta() const {
+    return dir.path() + QStringLiteral("/familia/");
+}
+QString FamiliaPrueba::rutaBase() const {
+    return carpeta() + QStringLiteral("ZENTAKVT.MDB");
+}
+QString FamiliaPrueba::carpetaWindows() const {
+    return dir.path() + QStringLiteral("/win");
 }
 
-void FamiliaPrueba::parametro(const QString& numero, const QString& argumento, const QString& funcion, int correl) {
+void FamiliaPrueba::ini(const QString& clave, const QString& valor) {
+    ASSERT_TRUE(escribirIni(QStringLiteral("Options"), clave, valor,
+                            carpetaWindows() + QStringLiteral("/RW000.INI")));
+}
+
+void FamiliaPrueba::parametro(const QString& numero, const QString& argumento, const QString& funcion,
+                              int correl) {
     sql(QStringLiteral("INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param) VALUES (?, ?, ?, ?)"),
         {numero, argumento, funcion, correl});
 }
@@ -69,4 +78,4 @@ int FamiliaPrueba::contar(const QString& tabla, const QString& condicion, const 
     return sesion.BaseDatos.valor(s, valores).toInt();
 }
 
-}  // namespace kvt
+} // namespace kvt

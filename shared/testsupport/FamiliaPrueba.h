@@ -18,8 +18,8 @@ public:
     explicit FamiliaPrueba(bool abrir = true);
     ~FamiliaPrueba();
 
-    QString carpeta() const;      // family folder, ends with "/"
-    QString rutaBase() const;     // database file
+    QString carpeta() const;  // family folder, ends with "/"
+    QString rutaBase() const; // database file
     QString carpetaWindows() const;
     void ini(const QString& clave, const QString& valor);
 
@@ -38,4 +38,4 @@ private:
     QByteArray windirAnterior_;
 };
 
-}  // namespace kvt
+} // namespace kvt
