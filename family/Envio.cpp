@@ -1,5 +1,6 @@
 #include "Envio.h"
 
+#include "Comunes.h"
 #include "Numeros.h"
 #include "TablasModulo.h"
 
@@ -88,10 +89,15 @@ ErrorMotor EnviarDeclaracion(BaseDatos& bd, const DeclaracionPorEnviar& d, const
         control.isEmpty() ? CerosIzquierda(QRandomGenerator::system()->bounded(100000000), 8) : control;
     r.fecha = hoy.toString(QStringLiteral("dd/MM/yyyy"));
 
+    // cNumero over the first five columns, as the family's table catalogue records it for HCAB.
+    QVariantList hcab =
+        clave + QVariantList{r.correl, r.norden, r.fecha, r.control, 1, cab->value(1).toString(), {}};
+    hcab.last() = CodigoControl(hcab, 5);
     e = bd.ejecutar(
-        QStringLiteral("INSERT INTO HCAB (TIP_DOC_D, DOC_ID_D, PERIODO, FORMULARIO, CORREL, NORDEN, "
-                       "FEC_ENV, CONTROL, ESTADO, RECTIFICA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-        clave + QVariantList{r.correl, r.norden, r.fecha, r.control, cab->value(1).toString()});
+        QStringLiteral(
+            "INSERT INTO HCAB (TIP_DOC_D, DOC_ID_D, PERIODO, FORMULARIO, CORREL, NORDEN, "
+            "FEC_ENV, CONTROL, ESTADO, RECTIFICA, cNumero) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        hcab);
     if (e) return e;
     for (const char* tabla : {"F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"})
         if ((e = copiarHistoria(bd, *tablaModulo(QString::fromLatin1(tabla)), clave, r.correl))) return e;

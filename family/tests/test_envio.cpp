@@ -1,3 +1,4 @@
+#include "Comunes.h"
 #include "Envio.h"
 #include "FamiliaPrueba.h"
 #include "TablasModulo.h"
@@ -84,9 +85,16 @@ TEST_F(EnvioDeclaracion, CopiaCadaFilaBajoElSiguienteCorrelativo) {
     EXPECT_EQ(e2.control.size(), 8);
     EXPECT_TRUE(e2.control.toLongLong() >= 0 && !e2.control.contains(' '));
 
-    EXPECT_EQ(filas("HCAB"),
-              QStringList({"6|" + kRuc + "|2004|4817|001|00000001|15/06/2025|12345678|1|0",
-                           "6|" + kRuc + "|2004|4817|002|00000002|15/06/2025|" + e2.control + "|1|0"}));
+    QStringList hcab;
+    for (const Envio& e : {e1, e2}) {
+        const QVariantList v{6,         kRuc, "2004", "4817", e.correl, e.norden, "15/06/2025",
+                             e.control, 1,    "0",    {}};
+        QStringList t;
+        for (const QVariant& x : v.mid(0, 10))
+            t << x.toString();
+        hcab << t.join('|') + "|" + CodigoControl(v, 5);
+    }
+    EXPECT_EQ(filas("HCAB"), hcab);
     for (const char* nombre : {"F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"}) {
         SCOPED_TRACE(nombre);
         const TablaModulo& origen = *tablaModulo(nombre);
