@@ -1,0 +1,76 @@
+#include "ParametrosModulo.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kvt {
+
+const std::vector<FilaParametro>& filasParametroModulo() {
+    // The texts are kept as the administration wrote them, missing accents included.
+    static const std::vector<FilaParametro> filas = {
+        {u"992"_s, u"4817"_s, u"2"_s, u""_s},
+        {u"920"_s, u"01"_s, u"PERSONA NATURAL"_s, u""_s},
+        {u"920"_s, u"02"_s, u"SOCIEDAD CONYUGAL - SEPARACION DE PATRIMONIOS"_s, u""_s},
+        {u"920"_s, u"03"_s, u"SOCIEDAD CONYUGAL - SOCIEDAD DE GANANCIALES"_s, u""_s},
+        {u"920"_s, u"04"_s, u"SUCESION INDIVISA"_s, u""_s},
+        {u"920"_s, u"05"_s, u"REPRESENTANTES DE MENORES DE EDAD O INCAPACES"_s, u""_s},
+        {u"921"_s, u"01"_s, u"URBANO"_s, u""_s},
+        {u"921"_s, u"02"_s, u"RUSTICO"_s, u""_s},
+        {u"922"_s, u"01"_s, u"COMPRA - VENTA"_s, u""_s},
+        {u"922"_s, u"02"_s, u"HERENCIA ANTES DE LA PARTICION"_s, u""_s},
+        {u"922"_s, u"03"_s, u"HERENCIA DESPUES DE LA PARTICION"_s, u""_s},
+        {u"922"_s, u"04"_s, u"ANTICIPO DE LEGITIMA"_s, u""_s},
+        {u"922"_s, u"05"_s, u"ADJUDICACION"_s, u""_s},
+        {u"922"_s, u"06"_s, u"DONACION"_s, u""_s},
+        {u"922"_s, u"07"_s, u"PRESCRIPCION ADQUISITIVA"_s, u""_s},
+        {u"922"_s, u"08"_s, u"OTROS"_s, u""_s},
+        {u"923"_s, u"01"_s, u"CASA HABITACION"_s, u""_s},
+        {u"923"_s, u"02"_s, u"ARRENDAMIENTO"_s, u""_s},
+        {u"923"_s, u"03"_s, u"SUBARRENDAMIENTO"_s, u""_s},
+        {u"923"_s, u"04"_s, u"CESION EN USO A TITULO GRATUITO"_s, u""_s},
+        {u"923"_s, u"05"_s, u"CESION EN USO A PRECIO INDETERMINADO"_s, u""_s},
+        {u"923"_s, u"06"_s, u"USUFRUCTO"_s, u""_s},
+        {u"923"_s, u"07"_s, u"SERVIDUMBRE"_s, u""_s},
+        {u"923"_s, u"08"_s, u"OTROS"_s, u""_s},
+        {u"996"_s, u"230"_s, u"F4817CAB       R 1000   4"_s, u""_s},
+        {u"996"_s, u"231"_s, u"F4817COMP      R 1000   4"_s, u""_s},
+        {u"996"_s, u"232"_s, u"F4817DET       R 1000   5"_s, u""_s},
+        {u"996"_s, u"233"_s, u"HF4817CAB      R 1000   5"_s, u""_s},
+        {u"996"_s, u"234"_s, u"HF4817COMP     R 1000   5"_s, u""_s},
+        {u"996"_s, u"235"_s, u"HF4817DET      R 1000   6"_s, u""_s},
+        {u"996"_s, u"573"_s, u"F4817NODOM     R 1000   4"_s, u""_s},
+        {u"996"_s, u"574"_s, u"HF4817NODOM    R 1000   5"_s, u""_s},
+        {u"924"_s, u"20021231"_s, u"3.513"_s, u""_s},
+        {u"924"_s, u"20031231"_s, u"3.466"_s, u""_s},
+        {u"924"_s, u"20041231"_s, u"3.281"_s, u""_s},
+        {u"924"_s, u"20051231"_s, u"3.429"_s, u""_s},
+        {u"924"_s, u"20061231"_s, u"3.194"_s, u""_s},
+        {u"924"_s, u"20071231"_s, u"2.995"_s, u""_s},
+        {u"924"_s, u"20081231"_s, u"3.137"_s, u""_s},
+        {u"924"_s, u"20091231"_s, u"2.888"_s, u""_s},
+        {u"924"_s, u"20100131"_s, u"2.808"_s, u""_s},
+        {u"924"_s, u"20111231"_s, u"2.695"_s, u""_s},
+        {u"924"_s, u"20121231"_s, u"2.549"_s, u""_s},
+        {u"924"_s, u"20131231"_s, u"2.794"_s, u""_s},
+        {u"924"_s, u"20141231"_s, u"2.986"_s, u""_s},
+        {u"924"_s, u"20151231"_s, u"3.407"_s, u""_s},
+        {u"924"_s, u"20161231"_s, u"3.352"_s, u""_s},
+        {u"924"_s, u"20171231"_s, u"3.238"_s, u""_s},
+        {u"924"_s, u"20181231"_s, u"3.369"_s, u""_s},
+        {u"924"_s, u"20191231"_s, u"3.314"_s, u""_s},
+        {u"924"_s, u"20201231"_s, u"3.618"_s, u""_s},
+        {u"924"_s, u"20211231"_s, u"3.975"_s, u""_s},
+        {u"924"_s, u"20221231"_s, u"3.808"_s, u""_s},
+        {u"976"_s, u"9028"_s, u"ASCENCION"_s, u""_s},
+        {u"976"_s, u"9418"_s, u"LABUN"_s, u""_s},
+        {u"875"_s, u"01"_s, u"TIN - Doc Trib PP.NN."_s, u"000"_s},
+        {u"875"_s, u"02"_s, u"IN - Doc Trib PP.JJ."_s, u"000"_s},
+        {u"875"_s, u"03"_s, u"Doc. Identificación Local del país de origen"_s, u"000"_s},
+        {u"876"_s, u"01"_s, u"RESIDENCIA O DOMICILIO DE LA ACTIVIDAD"_s, u"000"_s},
+        {u"876"_s, u"02"_s, u"RESIDENCIA"_s, u"000"_s},
+        {u"876"_s, u"03"_s, u"DOMICILIO DE LA ACTIVIDAD"_s, u"000"_s},
+        {u"876"_s, u"04"_s, u"DOMICILIO OFICIAL DE LA COMPAÑÍA, ASOCIACIÓN U OTRA ENTIDAD LEGAL"_s, u"000"_s},
+    };
+    return filas;
+}
+
+} // namespace kvt
