@@ -22,8 +22,9 @@ QStringList sentenciasTablasFamilia() {
                        "Nombre_1 TEXT DEFAULT '', Tipo_ingreso INTEGER, "
                        "CONSTRAINT PK_CONT PRIMARY KEY (Tip_doc_d, Doc_id_d))"),
         QStringLiteral("CREATE INDEX IX_CONT_Usuario ON CONT (Usuario, Tip_doc_d, Doc_id_d)"),
+        // Correl_param is text: rows carry "000" or "".
         QStringLiteral("CREATE TABLE PARAM (Numero TEXT NOT NULL, Argumento TEXT NOT NULL, Funcion TEXT, "
-                       "Correl_param INTEGER)"),
+                       "Correl_param TEXT)"),
         QStringLiteral("CREATE INDEX IX_PARAM ON PARAM (Numero, Argumento)"),
         QStringLiteral(
             "CREATE TABLE SPOOL (CodRep TEXT NOT NULL, Secuencia TEXT NOT NULL, Archivo TEXT NOT NULL, "
