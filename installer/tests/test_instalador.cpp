@@ -4,6 +4,7 @@
 #include "TablasModulo.h"
 #include "TextoWin.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <functional>
@@ -298,6 +299,12 @@ TEST_F(InstaladorTest, LasTablasSeCreanTodasONinguna) {
     EXPECT_EQ(f.contar(QStringLiteral("PARAM")), 62);
 }
 
+// $KVT_BIN, else the bin/ folder beside the test binaries' folder (where the build puts the programs).
+QString carpetaProgramas() {
+    const QString bin = qEnvironmentVariable("KVT_BIN");
+    return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : bin;
+}
+
 // The real program: its exit code and, without a display, its messages on standard error.
 TEST_F(InstaladorTest, ProgramaAct4817) {
     struct Caso {
@@ -318,7 +325,7 @@ TEST_F(InstaladorTest, ProgramaAct4817) {
             env.remove(QString::fromLatin1(v));
         env.insert(QStringLiteral("KVT_WINDIR"), f.carpetaWindows());
         p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("KVT_BIN") + QStringLiteral("/act4817"), {QStringLiteral("ignorado")});
+        p.start(carpetaProgramas() + QStringLiteral("/act4817"), {QStringLiteral("ignorado")});
         ASSERT_TRUE(p.waitForFinished(30000)) << p.errorString().toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), c.salida);
