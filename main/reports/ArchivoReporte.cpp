@@ -13,7 +13,9 @@ namespace kvt {
 
 namespace {
 
-int acotar(int v, int minimo, int maximo) { return v < minimo ? minimo : (v > maximo ? maximo : v); }
+int acotar(int v, int minimo, int maximo) {
+    return v < minimo ? minimo : (v > maximo ? maximo : v);
+}
 
 // A text field may hold neither the field separator nor a line break: either would shift or cut
 // the record. They are replaced rather than lost.
@@ -24,13 +26,17 @@ QString textoSeguro(QString t) {
     return t;
 }
 
-QString num(int v) { return QString::number(acotar(v, 0, kCoordenadaMaxima)); }
+QString num(int v) {
+    return QString::number(acotar(v, 0, kCoordenadaMaxima));
+}
 
-}  // namespace
+} // namespace
 
 // ---- Writing -------------------------------------------------------------------------------
 
-void EscritorReporte::EscribeEtiqueta(const QString& linea) { lineas_ << linea; }
+void EscritorReporte::EscribeEtiqueta(const QString& linea) {
+    lineas_ << linea;
+}
 
 void EscritorReporte::EscribeCabecera(int nHojas, const QString& orientacion, const QString& color) {
     EscribeEtiqueta(QStringLiteral("<!font!>Courier New<!/font!>"));
@@ -57,13 +63,17 @@ void EscritorReporte::EscribeTextoVertical(int x, int y, const QString& texto, b
 }
 
 void EscritorReporte::EscribeCuadro(int x1, int y1, int x2, int y2, int pagina) {
-    lineas_ << QStringLiteral("pCuadro|") + num(x1) + u'|' + num(y1) + u'|' + num(x2) + u'|' + num(y2) + u'|' +
-                   num(pagina) + u'|';
+    lineas_ << QStringLiteral("pCuadro|") + num(x1) + u'|' + num(y1) + u'|' + num(x2) + u'|' + num(y2) +
+                   u'|' + num(pagina) + u'|';
 }
 
-void EscritorReporte::NuevaHoja() { lineas_ << QStringLiteral("pNuevaHoja"); }
+void EscritorReporte::NuevaHoja() {
+    lineas_ << QStringLiteral("pNuevaHoja");
+}
 
-bool EscritorReporte::guardar(const QString& ruta) const { return escribirArchivoWin(ruta, lineas_); }
+bool EscritorReporte::guardar(const QString& ruta) const {
+    return escribirArchivoWin(ruta, lineas_);
+}
 
 // ---- Reading -------------------------------------------------------------------------------
 
@@ -95,7 +105,7 @@ QString token(const QString& linea, qsizetype* fin) {
 // A numeric field: its leading number, rounded half to even, kept within [minimo, maximo].
 int numero(QStringView campo, int minimo, int maximo) {
     const double v = std::nearbyint(Val(campo.toString()));
-    if (!(v >= minimo)) return minimo;  // also a value that is not a number
+    if (!(v >= minimo)) return minimo; // also a value that is not a number
     if (v > maximo) return maximo;
     return int(v);
 }
@@ -125,20 +135,22 @@ std::optional<quint32> colorDesdeTexto(QString t) {
     t = t.trimmed();
     if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
         qsizetype i = 2;
-        while (i < t.size() && isxdigit(t[i].unicode() < 128 ? char(t[i].unicode()) : 'x')) ++i;
+        while (i < t.size() && isxdigit(t[i].unicode() < 128 ? char(t[i].unicode()) : 'x'))
+            ++i;
         const QString hex = t.mid(2, i - 2);
         if (hex.isEmpty() || hex.size() > 8) return std::nullopt;
         return hex.toUInt(nullptr, 16);
     }
     qsizetype i = 0;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+        ++i;
     if (i == 0 || i > 10) return std::nullopt;
     const qulonglong v = t.left(i).toULongLong();
     if (v > 0xFFFFFFFFull) return std::nullopt;
     return quint32(v);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<RegistroReporte> LeerLineaReporte(const QString& linea) {
     if (linea.size() > kLargoMaximoLinea) return std::nullopt;
@@ -165,15 +177,20 @@ std::optional<RegistroReporte> LeerLineaReporte(const QString& linea) {
         r.tipo = e.tipo;
         r.valor = linea.mid(fin, cierre - fin);
         switch (e.tipo) {
-        case TipoRegistro::NumeroHojas: r.numero = numero(r.valor, 0, kCoordenadaMaxima); break;
-        case TipoRegistro::Orientacion: r.valor = r.valor.trimmed(); break;
+        case TipoRegistro::NumeroHojas:
+            r.numero = numero(r.valor, 0, kCoordenadaMaxima);
+            break;
+        case TipoRegistro::Orientacion:
+            r.valor = r.valor.trimmed();
+            break;
         case TipoRegistro::Color: {
             const auto c = colorDesdeTexto(r.valor.left(r.valor.size() - 1));
             if (!c) return std::nullopt;
             r.color = *c;
             break;
         }
-        default: break;
+        default:
+            break;
         }
         return r;
     }
@@ -215,21 +232,31 @@ void agregar(ContenidoReporte& c, const QString& linea) {
     auto r = LeerLineaReporte(linea);
     if (!r) return;
     switch (r->tipo) {
-    case TipoRegistro::Fuente: c.fuente = r->valor; break;
-    case TipoRegistro::NumeroHojas: c.nHojas = r->numero; break;
-    case TipoRegistro::Orientacion: c.orientacion = r->valor; break;
-    case TipoRegistro::Color: c.color = r->color; break;
-    default: break;
+    case TipoRegistro::Fuente:
+        c.fuente = r->valor;
+        break;
+    case TipoRegistro::NumeroHojas:
+        c.nHojas = r->numero;
+        break;
+    case TipoRegistro::Orientacion:
+        c.orientacion = r->valor;
+        break;
+    case TipoRegistro::Color:
+        c.color = r->color;
+        break;
+    default:
+        break;
     }
     if (r->esDibujo()) c.paginas = qMax(c.paginas, r->pagina + 1);
     c.registros.push_back(std::move(*r));
 }
 
-}  // namespace
+} // namespace
 
 ContenidoReporte LeerReporte(const QStringList& lineas) {
     ContenidoReporte c;
-    for (const QString& l : lineas) agregar(c, l);
+    for (const QString& l : lineas)
+        agregar(c, l);
     return c;
 }
 
@@ -238,7 +265,7 @@ bool LeerArchivoReporte(const QString& ruta, ContenidoReporte* contenido) {
     if (!f.open(QIODevice::ReadOnly)) return false;
     ContenidoReporte c;
     QByteArray linea;
-    bool descartando = false;  // inside a line already too long
+    bool descartando = false; // inside a line already too long
     bool trasCR = false;
     auto cerrarLinea = [&] {
         if (!descartando) agregar(c, desdeWin1252(linea));
@@ -255,7 +282,7 @@ bool LeerArchivoReporte(const QString& ruta, ContenidoReporte* contenido) {
             if (ch != '\r' && ch != '\n') continue;
             if (!descartando) linea.append(bloque + inicio, i - inicio);
             inicio = i + 1;
-            if (ch == '\n' && trasCR) {  // the LF of a CR LF pair
+            if (ch == '\n' && trasCR) { // the LF of a CR LF pair
                 trasCR = false;
                 continue;
             }
@@ -280,14 +307,19 @@ QColor ColorOle(quint32 ole) {
     if (ole & 0x80000000u) {
         const QPalette p = QGuiApplication::palette();
         switch (ole & 0xFFu) {
-        case 5: return p.color(QPalette::Base);          // window background
-        case 8: return p.color(QPalette::Text);          // window text
-        case 15: return p.color(QPalette::Button);       // button face
-        case 12: return p.color(QPalette::Dark);         // application workspace
-        default: return p.color(QPalette::Window);
+        case 5:
+            return p.color(QPalette::Base); // window background
+        case 8:
+            return p.color(QPalette::Text); // window text
+        case 15:
+            return p.color(QPalette::Button); // button face
+        case 12:
+            return p.color(QPalette::Dark); // application workspace
+        default:
+            return p.color(QPalette::Window);
         }
     }
     return QColor(int(ole & 0xFFu), int((ole >> 8) & 0xFFu), int((ole >> 16) & 0xFFu));
 }
 
-}  // namespace kvt
+} // namespace kvt

@@ -18,8 +18,8 @@
 
 namespace kvt {
 
-inline const QString kColorCelesteClaro = QStringLiteral("&H00FFFFC0&");  // light cyan
-inline const QString kColorFondoVentana = QStringLiteral("&H80000005&");  // the system's window background
+inline const QString kColorCelesteClaro = QStringLiteral("&H00FFFFC0&"); // light cyan
+inline const QString kColorFondoVentana = QStringLiteral("&H80000005&"); // the system's window background
 inline constexpr int kCoordenadaMaxima = 32767;
 
 // Collects the lines of one report file and writes them out in one go.
@@ -48,17 +48,18 @@ enum class TipoRegistro { Fuente, NumeroHojas, Orientacion, Color, Texto, TextoV
 
 struct RegistroReporte {
     TipoRegistro tipo = TipoRegistro::NuevaHoja;
-    QString valor;      // header tags: the value between the tags (the orientation trimmed)
-    int numero = 0;     // "<!nHojas!>": the forecast
-    quint32 color = 0;  // "<!Color!>": the OLE colour
+    QString valor;     // header tags: the value between the tags (the orientation trimmed)
+    int numero = 0;    // "<!nHojas!>": the forecast
+    quint32 color = 0; // "<!Color!>": the OLE colour
     // Drawing records. Coordinates are clamped to 0..32767; (x2, y2) only for "pCuadro".
     int x = 0, y = 0, x2 = 0, y2 = 0;
-    QString texto;  // exactly as written, blanks included
+    QString texto; // exactly as written, blanks included
     bool negrita = false;
-    int tamano = 0;  // points; a "pPos" size of 0 reads as 8
+    int tamano = 0; // points; a "pPos" size of 0 reads as 8
     int pagina = 0;
     bool esDibujo() const {
-        return tipo == TipoRegistro::Texto || tipo == TipoRegistro::TextoVertical || tipo == TipoRegistro::Cuadro;
+        return tipo == TipoRegistro::Texto || tipo == TipoRegistro::TextoVertical ||
+               tipo == TipoRegistro::Cuadro;
     }
 };
 
@@ -68,12 +69,12 @@ struct RegistroReporte {
 std::optional<RegistroReporte> LeerLineaReporte(const QString& linea);
 
 struct ContenidoReporte {
-    std::vector<RegistroReporte> registros;  // in file order, ignored lines left out
+    std::vector<RegistroReporte> registros; // in file order, ignored lines left out
     QString fuente;
-    int nHojas = 0;  // the writer's forecast
+    int nHojas = 0; // the writer's forecast
     QString orientacion;
     std::optional<quint32> color;
-    int paginas = 0;  // pages actually found: the highest page of a drawing record plus one
+    int paginas = 0; // pages actually found: the highest page of a drawing record plus one
 };
 
 // Lines longer than this are ignored as a whole: a file that never ends its line cannot make the
@@ -87,4 +88,4 @@ bool LeerArchivoReporte(const QString& ruta, ContenidoReporte* contenido);
 // The colour an OLE colour stands for: 00BBGGRR, or 800000nn for the system colour nn.
 QColor ColorOle(quint32 ole);
 
-}  // namespace kvt
+} // namespace kvt

@@ -28,10 +28,11 @@ QString RegistrarReporte(BaseDatos& bd, const QString& usuario, const QDateTime&
     const qint64 a = secuencia.isNull() ? 0 : secuencia.toLongLong();
     const qint64 b = archivo.isNull() ? 0 : archivo.toLongLong();
     const QString nombre = CerosIzquierda(b + 1, 8) + QStringLiteral(".PRN");
-    e = bd.ejecutar(QStringLiteral("INSERT INTO SPOOL (CodRep, Secuencia, Archivo, Fecha, Usuario, Tip_doc_d, "
-                                   "Doc_id_d) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {codigo, CerosIzquierda(a + 1, 6), nombre, ahora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                     usuario, tipoDoc, numDoc});
+    e = bd.ejecutar(
+        QStringLiteral("INSERT INTO SPOOL (CodRep, Secuencia, Archivo, Fecha, Usuario, Tip_doc_d, "
+                       "Doc_id_d) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {codigo, CerosIzquierda(a + 1, 6), nombre, ahora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+         usuario, tipoDoc, numDoc});
     if (e) return fallo(e);
     e = t.confirmar();
     if (e) return fallo(e);
@@ -49,4 +50,4 @@ QString AlineaDerecha(const QString& texto, int ancho) {
     return texto.size() < ancho ? texto.rightJustified(ancho, u' ') : texto;
 }
 
-}  // namespace kvt
+} // namespace kvt

@@ -9,8 +9,8 @@
 
 namespace kvt {
 
-inline const QString kReporteResumenEnvio = QStringLiteral("PRE001");  // send summary (4817REP)
-inline const QString kReporteDeclaracion = QStringLiteral("PRE002");    // declaration report (rw4817)
+inline const QString kReporteResumenEnvio = QStringLiteral("PRE001"); // send summary (4817REP)
+inline const QString kReporteDeclaracion = QStringLiteral("PRE002");  // declaration report (rw4817)
 
 // Registers a new report of `codigo` for the declarant and returns its file name ("00000012.PRN"):
 // Secuencia counts within the code, the file number across every code. Both maxima are read and
@@ -28,4 +28,4 @@ QString RutaArchivoReporte(const Sesion& s, const QString& archivo);
 // Blanks in front of `texto` up to `ancho`; a text as long or longer comes back unchanged.
 QString AlineaDerecha(const QString& texto, int ancho);
 
-}  // namespace kvt
+} // namespace kvt

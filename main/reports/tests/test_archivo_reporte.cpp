@@ -16,7 +16,7 @@ QByteArray leer(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 TEST(ArchivoReporte, LoEscritoSeLeeIgual) {
     EscritorReporte w;
@@ -26,7 +26,7 @@ TEST(ArchivoReporte, LoEscritoSeLeeIgual) {
     w.EscribeCuadro(100, 200, 15000, 1200, 0);
     w.EscribeTexto(0, 0, "pNuevaHoja", false, 0, 0);
     w.EscribeTextoVertical(500, 600, "USOS", false, 7, 1);
-    w.EscribeTexto(-10, 40000, "a|b\r\nc", false, 10, 1);  // kept inside the page and on one line
+    w.EscribeTexto(-10, 40000, "a|b\r\nc", false, 10, 1); // kept inside the page and on one line
 
     QTemporaryDir d;
     const QString ruta = d.path() + "/00000001.PRN";
@@ -40,7 +40,8 @@ TEST(ArchivoReporte, LoEscritoSeLeeIgual) {
                                      "pCuadro|100|200|15000|1200|0|\r\n"
                                      "pNuevaHoja\r\n"
                                      "pPosVerti|500|600|USOS|False|7|1|\r\n"
-                                     "pPos|0|32767|a\xA6" "b  c|False|10|1|\r\n"));
+                                     "pPos|0|32767|a\xA6"
+                                     "b  c|False|10|1|\r\n"));
 
     ContenidoReporte c;
     ASSERT_TRUE(LeerArchivoReporte(ruta, &c));
@@ -57,7 +58,7 @@ TEST(ArchivoReporte, LoEscritoSeLeeIgual) {
     EXPECT_TRUE(titulo.negrita);
     EXPECT_EQ(std::tuple(titulo.x, titulo.y, titulo.tamano, titulo.pagina), std::tuple(4000, 850, 10, 0));
     EXPECT_EQ(c.registros[5].texto, " RUC  ");
-    EXPECT_EQ(c.registros[5].tamano, 8);  // a size of 0 reads as 8
+    EXPECT_EQ(c.registros[5].tamano, 8); // a size of 0 reads as 8
     const RegistroReporte& cuadro = c.registros[6];
     EXPECT_EQ(std::tuple(cuadro.x, cuadro.y, cuadro.x2, cuadro.y2), std::tuple(100, 200, 15000, 1200));
     EXPECT_EQ(c.registros[7].tipo, TipoRegistro::NuevaHoja);
@@ -81,14 +82,14 @@ TEST(ArchivoReporte, LineasMalFormadasSeIgnoranOSeAcotan) {
     const Caso casos[] = {
         {"", {}},
         {"   ", {}},
-        {"pPos", {}},                                  // no ending at all
-        {"pPos|300|3250|texto|False|10|0", {}},        // record without its closing "|"
-        {"pPos|300|3250|texto|False|", {}},            // fields missing
+        {"pPos", {}},                           // no ending at all
+        {"pPos|300|3250|texto|False|10|0", {}}, // record without its closing "|"
+        {"pPos|300|3250|texto|False|", {}},     // fields missing
         {"pCuadro|1|2|3|4|", {}},
-        {"ppos|1|2|t|False|10|0|", {}},                // the token is case-sensitive
+        {"ppos|1|2|t|False|10|0|", {}}, // the token is case-sensitive
         {"Hola|mundo|", {}},
         {"<!/font!>x", {}},
-        {"<!font!>Courier New", {}},                   // header tag without its closing tag
+        {"<!font!>Courier New", {}}, // header tag without its closing tag
         {"<!Color!>&HZZ&<!/Color!>", {}},
         {"pPos|abc|x|t|False|zz|0|", T::Texto, 0, 0, 8, 0, "t"},
         {"pPos|-5|40000|t|True|10|-1|", T::Texto, 0, 32767, 10, 0, "t", true},
@@ -132,8 +133,8 @@ TEST(ArchivoReporte, LineaSinFinNoDetieneLaLectura) {
         f.write("pPos|1|2|");
         f.write(QByteArray(3 * 1024 * 1024, 'x'));
         f.write("|False|10|0|\r\n");
-        f.write("pPos|3|4|medio|False|10|0|\n\r");   // LF then CR: two line ends, the second an empty line
-        f.write("pPos|5|6|fin|False|10|1|");         // no line end at all
+        f.write("pPos|3|4|medio|False|10|0|\n\r"); // LF then CR: two line ends, the second an empty line
+        f.write("pPos|5|6|fin|False|10|1|");       // no line end at all
     }
     ContenidoReporte c;
     ASSERT_TRUE(LeerArchivoReporte(ruta, &c));

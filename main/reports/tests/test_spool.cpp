@@ -16,19 +16,21 @@ QStringList columnas(FamiliaPrueba& f, const QString& archivo) {
         {archivo});
     if (!r) return {};
     QStringList l;
-    for (int i = 0; i < r->count(); ++i) l << r->value(i).toString();
+    for (int i = 0; i < r->count(); ++i)
+        l << r->value(i).toString();
     return l;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Spool, TablaVaciaDaLaPrimeraSecuenciaYElPrimerArchivo) {
     FamiliaPrueba f;
     ErrorMotor e{1, "sin tocar"};
     EXPECT_EQ(RegistrarReporte(f.sesion, kReporteDeclaracion, 6, "20123456789  ", &e), "00000001.PRN");
     EXPECT_TRUE(e.ok());
-    EXPECT_EQ(columnas(f, "00000001.PRN"), (QStringList{"PRE002", "000001", "00000001.PRN", "2025-06-15 10:00:00",
-                                                        "PRUEBA", "6", "20123456789  "}));
+    EXPECT_EQ(columnas(f, "00000001.PRN"),
+              (QStringList{"PRE002", "000001", "00000001.PRN", "2025-06-15 10:00:00", "PRUEBA", "6",
+                           "20123456789  "}));
 }
 
 TEST(Spool, SecuenciaPorCodigoYArchivoEntreTodosLosCodigos) {
@@ -81,17 +83,20 @@ TEST(Spool, RegistrosSimultaneosNuncaRepitenNombre) {
                 nombres[h] << n;
             }
         });
-    for (auto& t : hilos) t.join();
+    for (auto& t : hilos)
+        t.join();
     QSet<QString> todos;
     for (int h = 0; h < kHilos; ++h) {
         EXPECT_TRUE(errores[h].isEmpty()) << errores[h].join("; ").toStdString();
-        for (const QString& n : nombres[h]) todos.insert(n);
+        for (const QString& n : nombres[h])
+            todos.insert(n);
     }
     EXPECT_EQ(todos.size(), kHilos * kCada);
     EXPECT_EQ(f.contar("SPOOL"), kHilos * kCada);
     for (const QString& codigo : {kReporteResumenEnvio, kReporteDeclaracion}) {
         const int n = f.contar("SPOOL", "CodRep = ?", {codigo});
-        EXPECT_EQ(f.sesion.BaseDatos.valor("SELECT max(Secuencia) FROM SPOOL WHERE CodRep = ?", {codigo}).toString(),
+        EXPECT_EQ(f.sesion.BaseDatos.valor("SELECT max(Secuencia) FROM SPOOL WHERE CodRep = ?", {codigo})
+                      .toString(),
                   CerosIzquierda(n, 6));
     }
     EXPECT_EQ(f.sesion.BaseDatos.valor("SELECT max(Archivo) FROM SPOOL").toString(),

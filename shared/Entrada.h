@@ -1,0 +1,87 @@
+#pragma once
+// The family's keyboard conventions for input fields: Enter moves to the next field (from the last
+// one round to the first), typed letters may be upper-cased, keys are filtered field by field, and
+// nothing can be pasted into a filtered field. A dialog attaches them to a field with
+// `EntradaCampo::aplicar`; the pieces below are also usable on their own.
+#include "Componente.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QComboBox;
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+
+namespace kvt {
+
+enum class Filtro {
+    Ninguno,       // no filter, paste allowed
+    Texto,         // names and free texts of rw4817: FiltraTexto, then blank, digits, A-Z, a-z only
+    Caracter,      // names of the register, legal address: FiltraCaracter
+    Numero,        // FiltraNumero, no decimal point
+    NumeroDecimal, // FiltraNumero with one decimal point
+    Alfanumerico,  // FiltraAlfanumerico: document numbers of a non-numeric type
+};
+
+// The key code that survives the filter (0: dropped). `textoActual` is what the field holds
+// outside its selection, so that a second decimal point can be refused.
+int filtrarTecla(const Componente& componente, Filtro filtro, int tecla, const QString& textoActual = {});
+// rw4817's own rule after FiltraTexto: blank, digits, A-Z, a-z and backspace.
+int filtroPropioTexto(int tecla);
+
+// Moves the focus to the next control in the tab order, as a Tab key would (wrapping round).
+void EnterComoTab(QWidget* desde);
+
+// Width of the average character of the dialog's font: the width of the 52 letters divided by 52.
+int AnchoPromedioCaracter(const QWidget* dialogo);
+// Opens the list's drop-down `caracteres` - 2 average characters wide, never narrower than the list.
+void FijarAnchoLista(const QWidget* dialogo, QComboBox* lista, int caracteres);
+// The same for the list's longest item.
+void AjustarAnchoLista(const QWidget* dialogo, QComboBox* lista);
+// The drop-down width those two compute (may be 0 or less for very short items).
+int anchoListaCalculado(const QWidget* dialogo, int caracteres);
+
+struct ReglasCampo {
+    bool enterComoTab = true;
+    bool mayusculas = false;
+    Filtro filtro = Filtro::Ninguno;
+};
+
+// The rules of one field, as an event filter owned by the field. Paste is refused whenever a
+// filter is set: Shift+Insert, Ctrl+V, the context menu's Paste, a middle click and dropping
+// text all insert nothing, and the clipboard is left as it is.
+class EntradaCampo : public QObject {
+    Q_OBJECT
+public:
+    static EntradaCampo* aplicar(QWidget* campo, ReglasCampo reglas, const Componente& componente = {});
+    // The rules attached to a field, or nullptr.
+    static EntradaCampo* de(QWidget* campo);
+
+    void setFiltro(Filtro f) { reglas_.filtro = f; }
+    Filtro filtro() const { return reglas_.filtro; }
+    void setMayusculas(bool m) { reglas_.mayusculas = m; }
+
+    // Asked before a printable key is filtered; false drops the key (the dialog says why).
+    std::function<bool()> antesDeTeclear;
+    // While `activo` holds, Enter presses this button instead of moving on (a default button).
+    void setBotonPorDefecto(QPushButton* boton, std::function<bool()> activo);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    EntradaCampo(QWidget* campo, ReglasCampo reglas, const Componente& componente);
+    bool teclaPulsada(QWidget* campo, QKeyEvent* e);
+    bool menuContextual(QWidget* campo, QEvent* e);
+    bool pegadoAnulado() const { return reglas_.filtro != Filtro::Ninguno; }
+
+    ReglasCampo reglas_;
+    Componente componente_;
+    QPointer<QPushButton> botonPorDefecto_;
+    std::function<bool()> botonActivo_;
+    bool reenviando_ = false;
+};
+
+}  // namespace kvt

@@ -1,0 +1,157 @@
+#include "Entrada.h"
+#include "ImprimirQt.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace kvt;
+
+namespace {
+// Types each character as a key press carrying it (QTest only knows ASCII keys).
+void teclear(QWidget* w, const QString& texto) {
+    for (QChar c : texto) {
+        const int tecla = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+}  // namespace
+
+struct CasoFiltro {
+    Filtro filtro;
+    const char* tecleado;
+    const char* resultado;
+};
+
+class FiltrosDeTeclas : public ::testing::TestWithParam<CasoFiltro> {};
+
+// The key rules as a user meets them: typed into a field, character by character.
+TEST_P(FiltrosDeTeclas, TextoQueQuedaEnElCampo) {
+    const CasoFiltro c = GetParam();
+    QLineEdit campo;
+    EntradaCampo::aplicar(&campo, {true, false, c.filtro});
+    teclear(&campo, QString::fromUtf8(c.tecleado));
+    EXPECT_EQ(campo.text(), QString::fromUtf8(c.resultado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FiltrosDeTeclas,
+    ::testing::Values(
+        // rw4817's names: accented letters and punctuation are dropped whatever FiltraTexto says.
+        CasoFiltro{Filtro::Texto, "José Ñuñez-2 b", "Jos uez2 b"},
+        // The register's names: the component's wider set of characters.
+        CasoFiltro{Filtro::Caracter, "Peña & Cía. S.A.C.", "Peña & Cía. S.A.C."},
+        CasoFiltro{Filtro::Caracter, "A;B*C", "ABC"},
+        CasoFiltro{Filtro::Numero, "12a.3-4", "1234"},
+        // One decimal point; a second one is dropped.
+        CasoFiltro{Filtro::NumeroDecimal, "1.2.3x", "1.23"},
+        CasoFiltro{Filtro::Alfanumerico, "AB-12 c", "AB12c"},
+        CasoFiltro{Filtro::Ninguno, "a-b ñ", "a-b ñ"}));
+
+TEST(Entrada, MayusculasAntesDelFiltro) {
+    QLineEdit campo;
+    EntradaCampo::aplicar(&campo, {true, true, Filtro::Caracter});
+    teclear(&campo, QString::fromUtf8("peña díaz;"));
+    EXPECT_EQ(campo.text(), QString::fromUtf8("PEÑA DÍAZ"));
+    // Upper case on a field without a filter, and a field's max length still holds.
+    QLineEdit corto;
+    corto.setMaxLength(3);
+    EntradaCampo::aplicar(&corto, {true, true, Filtro::Ninguno});
+    teclear(&corto, "abcd");
+    EXPECT_EQ(corto.text(), "ABC");
+    // Backspace still edits.
+    QTest::keyClick(&corto, Qt::Key_Backspace);
+    EXPECT_EQ(corto.text(), "AB");
+}
+
+TEST(Entrada, NadaSePegaEnCampoFiltradoYElPortapapelesQueda) {
+    QClipboard* pp = QGuiApplication::clipboard();
+    pp->setText("12345");
+    QLineEdit filtrado, libre;
+    EntradaCampo::aplicar(&filtrado, {true, false, Filtro::Numero});
+    EntradaCampo::aplicar(&libre, {true, false, Filtro::Ninguno});
+
+    QTest::keyClick(&filtrado, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&filtrado, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::mouseClick(&filtrado, Qt::MiddleButton);
+    EXPECT_EQ(filtrado.text(), "");
+    EXPECT_EQ(pp->text(), "12345");
+
+    // The context menu is there, without Paste.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), filtrado.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&filtrado, &menu);
+    QMenu* m = filtrado.findChild<QMenu*>();
+    ASSERT_NE(m, nullptr);
+    // Whatever the menu offers, none of it pastes.
+    for (QAction* a : m->actions())
+        if (a->isEnabled()) a->trigger();
+    EXPECT_EQ(filtrado.text(), "");
+    EXPECT_EQ(pp->text(), "12345");
+    m->close();
+
+    // A field without a filter pastes as usual.
+    QTest::keyClick(&libre, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(libre.text(), "12345");
+}
+
+TEST(Entrada, EnterPasaAlSiguienteYDelUltimoAlPrimero) {
+    QDialog d;
+    auto* l = new QVBoxLayout(&d);
+    QLineEdit *a = new QLineEdit, *b = new QLineEdit, *c = new QLineEdit;
+    auto* oculto = new QLineEdit;
+    auto* boton = new QPushButton("&Grabar");
+    for (QWidget* w : {static_cast<QWidget*>(a), static_cast<QWidget*>(b), static_cast<QWidget*>(oculto),
+                       static_cast<QWidget*>(c), static_cast<QWidget*>(boton)})
+        l->addWidget(w);
+    boton->setFocusPolicy(Qt::NoFocus);
+    oculto->hide();
+    int pulsado = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+    for (QLineEdit* e : {a, b, c}) EntradaCampo::aplicar(e, {true, false, Filtro::Ninguno});
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_TRUE(b->hasFocus());
+    QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(c->hasFocus());  // the hidden field is passed over
+    QTest::keyClick(c, Qt::Key_Return);
+    EXPECT_TRUE(a->hasFocus());  // from the last field round to the first
+    EXPECT_EQ(pulsado, 0);
+
+    // While the dialog's condition holds, Enter presses its default button instead.
+    bool activo = false;
+    EntradaCampo::de(a)->setBotonPorDefecto(boton, [&] { return activo; });
+    activo = true;
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(pulsado, 1);
+    EXPECT_TRUE(a->hasFocus());
+}
+
+TEST(Entrada, AnchoDeLasListas) {
+    QDialog d;
+    QComboBox lista(&d);
+    const int promedio = AnchoPromedioCaracter(&d);
+    ASSERT_GT(promedio, 0);
+    FijarAnchoLista(&d, &lista, 40);
+    EXPECT_EQ(lista.view()->minimumWidth(), promedio * 38);
+    FijarAnchoLista(&d, &lista, 1);  // negative: as wide as the list
+    EXPECT_EQ(lista.view()->minimumWidth(), 0);
+    lista.addItems({"01  CORTO", "02  UN TEXTO BASTANTE MAS LARGO"});
+    AjustarAnchoLista(&d, &lista);
+    EXPECT_EQ(lista.view()->minimumWidth(), promedio * (31 - 2));
+}
