@@ -39,6 +39,7 @@ FrmConsultas::FrmConsultas(Sesion& s, QWidget* principal) : QDialog(principal), 
     grdConsulta->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdConsulta->setSelectionMode(QAbstractItemView::SingleSelection);
     grdConsulta->verticalHeader()->setDefaultSectionSize(20);
+    grdConsulta->verticalHeader()->hide();
     grdConsulta->horizontalHeader()->setStretchLastSection(true);
     grdConsulta->setAccessibleName(QStringLiteral("Consultas"));
     cmdSalir = new QPushButton(QStringLiteral("&Salir"), this);

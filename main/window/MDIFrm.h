@@ -44,6 +44,9 @@ public:
 
     void fijarDialogo(Dialogo d, Abridor abridor);
     bool tieneDialogo(Dialogo d) const { return abridores_.count(d) != 0; }
+    // Opens a dialog with the modes as they are (a picker opening the declaration form), so that the
+    // parts of the program need not know one another.
+    void mostrarDialogo(Dialogo d) { abrir(d, -1, -1); }
 
     Sesion& sesion() { return s_; }
     BarradeEstadoKVT* barraEstado() { return BarradeEstado; }
