@@ -83,8 +83,9 @@ TEST(Integrador, ElProgramaRealEsVisibleParaLosModulosBajoX11) {
     FamiliaPrueba f(false);
 
     // -displayfd 1: the server picks a free display and writes its number on its standard output.
+    // -noreset: the window checks connect and leave; the server must not restart between them.
     QProcess servidor;
-    servidor.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    servidor.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
     ASSERT_TRUE(servidor.waitForStarted(5000));
     QByteArray numero;
     for (int i = 0; i < 100 && !numero.contains('\n'); ++i)
@@ -114,7 +115,11 @@ TEST(Integrador, ElProgramaRealEsVisibleParaLosModulosBajoX11) {
     EXPECT_TRUE(cWindows().CorreApp(kTituloIntegrador));
 
     integrador.terminate();
-    EXPECT_TRUE(integrador.waitForFinished(5000));
+    if (!integrador.waitForFinished(5000)) {
+        ADD_FAILURE() << "Integrador did not end";
+        integrador.kill();
+        integrador.waitForFinished(5000);
+    }
     EXPECT_FALSE(soloX11.CorreApp(kTituloIntegrador));
     if (displayAnterior.isEmpty())
         qunsetenv("DISPLAY");
