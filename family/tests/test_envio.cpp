@@ -1,8 +1,15 @@
 #include "Comunes.h"
 #include "Envio.h"
 #include "FamiliaPrueba.h"
+#include "FrmEnvio.h"
 #include "TablasModulo.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -141,4 +148,39 @@ TEST_F(EnvioDeclaracion, LineaDeComandoDelResumen) {
     mensual.numDoc = "12345678";
     EXPECT_EQ(LineaComandoResumenEnvio(mensual, e), "0112345678       4817200405012345678");
     EXPECT_EQ(LineaComandoResumenEnvio(d, e).size(), 36);
+}
+
+// The launcher's dialog: lists the declaration, sends it, runs the real 4817REP and says where the
+// summary is.
+TEST_F(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
+    const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
+    QDir(f.dir.path()).mkpath("run");
+    qputenv("XDG_RUNTIME_DIR", (f.dir.path() + "/run").toUtf8()); // 4817REP's own single-copy lock
+    const QString bin = qEnvironmentVariableIsEmpty("KVT_BIN")
+                            ? QCoreApplication::applicationDirPath() + "/../bin"
+                            : qEnvironmentVariable("KVT_BIN");
+    FrmEnvio w(f.mensajes, bin);
+    ASSERT_EQ(w.grdDeclaraciones->rowCount(), 1);
+    QStringList celdas;
+    for (int c = 0; c < 4; ++c)
+        celdas << w.grdDeclaraciones->item(0, c)->text();
+    EXPECT_EQ(celdas, QStringList({"06", kRuc, "EMPRESA DEMO", "2004"}));
+    QSignalSpy enviada(&w, &FrmEnvio::enviada);
+    w.cmdEnviar->click();
+    qputenv("XDG_RUNTIME_DIR", antes);
+
+    EXPECT_EQ(f.contar("HCAB"), 1);
+    EXPECT_EQ(f.contar("HF4817DET"), 2);
+    ASSERT_EQ(f.mensajes.entradas.size(), 1u) << f.mensajes.ultimo().toStdString();
+    EXPECT_EQ(f.mensajes.entradas[0].icono, Icono::Informacion);
+    const QString ruta = f.mensajes.ultimo().section('\n', -1);
+    EXPECT_TRUE(ruta.startsWith(f.carpeta() + "RPT/4817200400")) << ruta.toStdString();
+    EXPECT_TRUE(QFile::exists(ruta)) << ruta.toStdString();
+    EXPECT_EQ(enviada.count(), 1);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+
+    f.sql("DELETE FROM CAB");
+    FrmEnvio vacia(f.mensajes, bin);
+    EXPECT_EQ(vacia.grdDeclaraciones->rowCount(), 0);
+    EXPECT_FALSE(vacia.cmdEnviar->isEnabled());
 }
