@@ -131,7 +131,7 @@ struct LineaEnvio {
 // The fields of one line, or the reason it cannot be used.
 std::optional<LineaEnvio> leerLineaEnvio(const QString& linea, QString* motivo) {
     QStringList campos = linea.split(u'|');
-    // Each field is followed by "|": what comes after the last one is not a field.
+    // Each field is followed by "|"; the empty rest after the last one is not a field.
     if (campos.last().trimmed().isEmpty()) campos.removeLast();
     if (campos.size() < 13) {
         *motivo = QStringLiteral("tiene %1 campos y se esperan 13").arg(campos.size());
