@@ -170,9 +170,10 @@ void Integrador::instaladorFinalizado(int codigo, QProcess::ExitStatus estado) {
                             ? QStringLiteral("%1 terminó con el código %2.").arg(kInstalador).arg(codigo)
                             : QStringLiteral("%1 terminó de forma anormal.").arg(kInstalador);
     anotar(resultado);
+    // What the installer printed goes to the activity list; the message keeps to the outcome.
     if (!salida.isEmpty()) {
         txtActividad_->appendPlainText(salida);
-        resultado += u'\n' + salida;
+        if (!correcto) resultado += QStringLiteral("\nEl detalle está en la lista de actividad.");
     }
     actualizarFamilia();
     if (correcto)

@@ -59,7 +59,6 @@ TEST(Integrador, IniciaLosModulosDeSuCarpetaYMuestraElResultadoDelInstalador) {
     ASSERT_TRUE(fin.wait(10000));
     EXPECT_FALSE(fin.at(0).at(0).toBool());
     EXPECT_TRUE(f.mensajes.ultimo().contains("código 3")) << f.mensajes.ultimo().toStdString();
-    EXPECT_TRUE(f.mensajes.ultimo().contains("Mensaje: tablas creadas"));
     EXPECT_TRUE(w.actividad().contains("Mensaje: tablas creadas"));
 
     guion(bin + "/act4817", "exit 0");
