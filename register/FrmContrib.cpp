@@ -88,6 +88,7 @@ void FrmContrib::construir() {
         g->addWidget(lblNumRuc11, 1, 0);
         g->addWidget(txtNumRuc11, 1, 1);
         g->setColumnStretch(2, 1);
+        g->setRowStretch(2, 1);
     }
     fraDocumento[0] = new QFrame;
     {
@@ -96,6 +97,7 @@ void FrmContrib::construir() {
         // The items carry their length and rules hidden at the end; the list stays its own width.
         cboCodDoc->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         cboCodDoc->setMinimumContentsLength(30);
+        MostrarSoloInicio(cboCodDoc, kVisiblesTipoDoc);
         txtDescDoc = new QLineEdit;
         txtDescDoc->setReadOnly(true);
         TxtNumDoc = new QLineEdit;
@@ -109,6 +111,7 @@ void FrmContrib::construir() {
         g->addWidget(etiqueta(QStringLiteral("Número de Documento :"), TxtNumDoc), 2, 0);
         g->addWidget(TxtNumDoc, 2, 1);
         g->setColumnStretch(2, 1);
+        g->setRowStretch(3, 1);
     }
     lAreasDoc->addWidget(fraDocumento[1], 0, 0);
     lAreasDoc->addWidget(fraDocumento[0], 0, 0);
@@ -159,6 +162,7 @@ void FrmContrib::construir() {
             g->addWidget(campos[i], i, 1);
         }
         g->setColumnStretch(2, 1);
+        g->setRowStretch(3, 1);
     }
     lAreasDesc->addWidget(fraDescripcion[0], 0, 0);
     lAreasDesc->addWidget(fraDescripcion[1], 0, 0);
@@ -294,6 +298,9 @@ void FrmContrib::showEvent(QShowEvent* e) {
     if (!activado_) {
         activado_ = true;
         activar();
+        // Showing a dialog makes its first button the default; here only a business name does.
+        QMetaObject::invokeMethod(
+            this, [this] { cmdGrabar->setDefault(!TxtRazon->text().isEmpty()); }, Qt::QueuedConnection);
     }
 }
 
