@@ -11,10 +11,12 @@ QStringList sentenciasTablasFamilia() {
             "nrocheque TEXT DEFAULT '', efectivo TEXT DEFAULT '', cheque TEXT DEFAULT '', "
             "rectifica TEXT DEFAULT '', Fec_Env TEXT, estado INTEGER, cNumero TEXT, "
             "CONSTRAINT PK_CAB PRIMARY KEY (tip_doc_d, doc_id_d, periodo, Formulario))"),
+        // Every table that holds rows per declarant keeps Tip_doc_d first, Doc_id_d second and cNumero
+        // last: moving a declarant to its 11-digit RUC copies the rows by position and recomputes cNumero.
         QStringLiteral(
             "CREATE TABLE HCAB (TIP_DOC_D INTEGER NOT NULL, DOC_ID_D TEXT NOT NULL, PERIODO TEXT NOT NULL, "
             "FORMULARIO TEXT NOT NULL, CORREL TEXT NOT NULL, NORDEN TEXT, FEC_ENV TEXT, CONTROL TEXT, "
-            "ESTADO INTEGER, RECTIFICA TEXT DEFAULT '', "
+            "ESTADO INTEGER, RECTIFICA TEXT DEFAULT '', cNumero TEXT, "
             "CONSTRAINT PK_HCAB PRIMARY KEY (TIP_DOC_D, DOC_ID_D, PERIODO, FORMULARIO, CORREL))"),
         // The document number second and the name fourth: the declaration form reads them by position.
         QStringLiteral("CREATE TABLE CONT (Tip_doc_d INTEGER NOT NULL, Doc_id_d TEXT NOT NULL, Usuario TEXT, "
@@ -23,7 +25,7 @@ QStringList sentenciasTablasFamilia() {
                        "CONSTRAINT PK_CONT PRIMARY KEY (Tip_doc_d, Doc_id_d))"),
         QStringLiteral("CREATE INDEX IX_CONT_Usuario ON CONT (Usuario, Tip_doc_d, Doc_id_d)"),
         QStringLiteral("CREATE TABLE PARAM (Numero TEXT NOT NULL, Argumento TEXT NOT NULL, Funcion TEXT, "
-                       "Correl_param INTEGER)"),
+                       "Correl_param TEXT DEFAULT '')"),
         QStringLiteral("CREATE INDEX IX_PARAM ON PARAM (Numero, Argumento)"),
         QStringLiteral(
             "CREATE TABLE SPOOL (CodRep TEXT NOT NULL, Secuencia TEXT NOT NULL, Archivo TEXT NOT NULL, "
@@ -33,16 +35,18 @@ QStringList sentenciasTablasFamilia() {
                        "CONSTRAINT PK_CLAVES PRIMARY KEY (Usuario))"),
         QStringLiteral("CREATE TABLE ERROR (CodError TEXT NOT NULL, DescError TEXT, "
                        "CONSTRAINT PK_ERROR PRIMARY KEY (CodError))"),
-        QStringLiteral("CREATE TABLE envio_t (formulario TEXT NOT NULL, tabla_o TEXT NOT NULL, tabla_d TEXT, "
-                       "tabla_ext TEXT, indice INTEGER, obliga INTEGER, c_tip_doc_d TEXT, c_doc_id_d TEXT, "
-                       "c_Formulario TEXT, c_periodo TEXT, c_estado TEXT, c_envio TEXT, c_semana TEXT, "
-                       "CONSTRAINT PK_envio_t PRIMARY KEY (formulario, tabla_o))"),
+        QStringLiteral(
+            "CREATE TABLE envio_t (formulario TEXT NOT NULL, tabla_o TEXT NOT NULL, tabla_d TEXT, "
+            "tabla_ext TEXT, indice INTEGER, obliga INTEGER, c_tip_doc_d INTEGER, c_doc_id_d INTEGER, "
+            "c_Formulario INTEGER, c_periodo INTEGER, c_estado INTEGER, c_envio INTEGER, "
+            "c_semana INTEGER, "
+            "CONSTRAINT PK_envio_t PRIMARY KEY (formulario, tabla_o))"),
         QStringLiteral("CREATE TABLE reportes (CodRep TEXT NOT NULL, Titulo TEXT, Copias INTEGER, "
                        "CONSTRAINT PK_reportes PRIMARY KEY (CodRep))"),
         QStringLiteral("CREATE TABLE tmpTributos (Tip_doc_d INTEGER NOT NULL, Doc_id_d TEXT NOT NULL, "
-                       "Cod_tributo TEXT NOT NULL, Valor REAL, Tasa REAL, DescTributo TEXT)"),
+                       "Cod_tributo TEXT NOT NULL, Valor REAL, Tasa REAL, DescTributo TEXT, cNumero TEXT)"),
         QStringLiteral("CREATE TABLE Afectacion (Tip_doc_d INTEGER NOT NULL, Doc_id_d TEXT NOT NULL, "
-                       "Cod_Tributo TEXT NOT NULL, Valor REAL, Tasa REAL, "
+                       "Cod_Tributo TEXT NOT NULL, Valor REAL, Tasa REAL, cNumero TEXT, "
                        "CONSTRAINT PK_Afectacion PRIMARY KEY (Tip_doc_d, Doc_id_d, Cod_Tributo))"),
         QStringLiteral("CREATE TABLE FORM_MIGRADOS (ruc11 TEXT, ruc08 TEXT, estado TEXT)"),
         QStringLiteral(

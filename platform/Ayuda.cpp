@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -80,7 +81,8 @@ public:
         connect(txtTema, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
             static const QRegularExpression re(QStringLiteral("^t(\\d+)$"));
             const auto m = re.match(url.fragment());
-            if (m.hasMatch()) irA(m.captured(1).toInt());
+            if (m.hasMatch())
+                irA(m.captured(1).toInt());
             else if (url.fragment().isEmpty() || url.fragment() == QLatin1String("contenido"))
                 irA(kAyudaContenido);
         });
@@ -111,7 +113,8 @@ protected:
 private:
     void mostrar(int contexto) {
         const QString tema = temaAyuda(html_, contexto);
-        txtTema->setHtml(estiloDe(html_) + tema);
+        txtTema->setHtml(QStringLiteral("<html><head>") + estiloDe(html_) + QStringLiteral("</head><body>") +
+                         tema + QStringLiteral("</body></html>"));
         const QString titulo = tituloDe(tema);
         setWindowTitle(titulo.isEmpty() ? QStringLiteral("Ayuda") : QStringLiteral("Ayuda - ") + titulo);
         cmdAtras->setEnabled(historia_.size() > 1);
@@ -168,6 +171,15 @@ void mostrarAyuda(QWidget* desde, const QString& archivo, int contexto) {
     if (gVentana && dueno == gVentana) dueno = gVentana->parentWidget();
     if (!gVentana) {
         gVentana = new VentanaAyuda(dueno);
+        if (dueno) {
+            // Beside the window it explains, where the screen leaves room.
+            const QRect d = dueno->frameGeometry();
+            gVentana->move(d.right() + 8, d.top());
+            if (const QScreen* pantalla = dueno->screen();
+                pantalla && !pantalla->availableGeometry().contains(gVentana->frameGeometry()))
+                gVentana->move(pantalla->availableGeometry().topRight() -
+                               QPoint(gVentana->frameGeometry().width(), 0));
+        }
     } else if (gVentana->parentWidget() != dueno) {
         // A modal dialog blocks every window that is not its own; the help moves under it.
         const QRect lugar = gVentana->geometry();

@@ -9,10 +9,10 @@ namespace kvt {
 BarradeEstadoKVT::BarradeEstadoKVT(QWidget* padre) : QStatusBar(padre) {
     setObjectName(QStringLiteral("BarradeEstadoKVT"));
     setSizeGripEnabled(false);
-    lblNumdoc = campo(QStringLiteral("Documento:"), 90, 0);
-    lblRazonsocial = campo(QStringLiteral("Razón Social:"), 160, 1);
-    lblPeriodo = campo(QStringLiteral("Ejercicio:"), 40, 0);
-    lblFormulario = campo(QStringLiteral("Formulario:"), 40, 0);
+    lblNumdoc = campo(QStringLiteral("Documento:"), 84, 0);
+    lblRazonsocial = campo(QStringLiteral("Razón Social:"), 80, 1);
+    lblPeriodo = campo(QStringLiteral("Ejercicio:"), 34, 0);
+    lblFormulario = campo(QStringLiteral("Formulario:"), 34, 0);
     pgbIndicador = new QProgressBar(this);
     pgbIndicador->setRange(0, 100);
     pgbIndicador->setMaximumWidth(90);

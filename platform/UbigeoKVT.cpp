@@ -32,6 +32,17 @@ UbigeoKVT::UbigeoKVT(Sesion& s, QWidget* padre) : QWidget(padre), s_(s) {
         f.lista->setMinimumContentsLength(20);
         capa->addRow(etiqueta, f.lista);
     }
+    lblUbigeo = new QLabel(this);
+    lblUbigeo->setObjectName(QStringLiteral("lblUbigeo"));
+    lblUbigeo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblUbigeo->setWordWrap(true);
+    lblUbigeo->setMinimumHeight(lblUbigeo->fontMetrics().height() * 2 + 6);
+    lblUbigeo->setAccessibleName(QStringLiteral("Ubigeo"));
+    capa->addRow(new QLabel(QStringLiteral("Ubigeo :"), this), lblUbigeo);
+    connect(this, &UbigeoKVT::cambioUbigeo, this, [this] {
+        const QString c = codigoubigeo();
+        lblUbigeo->setText(c.size() == 6 ? c + QStringLiteral("  ") + descripcionubigeo() : c);
+    });
     setTabOrder(cboDepartamento, cboProvincia);
     setTabOrder(cboProvincia, cboDistrito);
 
@@ -68,7 +79,8 @@ void UbigeoKVT::llenar(QComboBox* lista, const char* numero, int longitud, int l
                            "WHERE Numero = ? AND length(trim(Argumento)) = ? "
                            "AND substr(trim(Argumento), 1, ?) = coalesce(?, '') ORDER BY 2, 1"),
             {largoNombre, QString::fromLatin1(numero), longitud, prefijo.size(), prefijo});
-        while (q.next()) lista->addItem(q.value(1).toString(), q.value(0).toString());
+        while (q.next())
+            lista->addItem(q.value(1).toString(), q.value(0).toString());
     }
     lista->setEnabled(lista->count() > 1);
     cargando_ = antes;

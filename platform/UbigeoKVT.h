@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 
 namespace kvt {
 
@@ -39,6 +40,7 @@ public:
     QComboBox* cboDepartamento;
     QComboBox* cboProvincia;
     QComboBox* cboDistrito;
+    QLabel* lblUbigeo; // the chosen code and its description
 
 signals:
     void cambioUbigeo();

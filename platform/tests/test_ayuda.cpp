@@ -49,8 +49,9 @@ TEST(Ayuda, abreElTemaPedidoYSinArchivoUsaLasPaginasPropias) {
 
     // A file of its own wins; an unknown topic falls back to the contents.
     const QString propio = dir.filePath(QStringLiteral("propio.html"));
-    escribir(propio, QStringLiteral("<html><body><!-- tema 257 --><h1>Indice propio</h1><!-- /tema -->"
-                                    "<!-- tema 1007 --><h1>Declarantes</h1><p>Texto propio</p><!-- /tema -->"));
+    escribir(propio,
+             QStringLiteral("<html><body><!-- tema 257 --><h1>Indice propio</h1><!-- /tema -->"
+                            "<!-- tema 1007 --><h1>Declarantes</h1><p>Texto propio</p><!-- /tema -->"));
     mostrarAyuda(&duenno, propio, 1007);
     EXPECT_TRUE(temaMostrado().contains(QStringLiteral("Texto propio")));
     mostrarAyuda(&duenno, propio, 4444);

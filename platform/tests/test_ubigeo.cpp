@@ -23,7 +23,8 @@ struct Geografia : FamiliaPrueba {
 
 QStringList textos(const QComboBox* c) {
     QStringList l;
-    for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+    for (int i = 0; i < c->count(); ++i)
+        l << c->itemText(i);
     return l;
 }
 

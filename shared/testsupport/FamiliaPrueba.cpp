@@ -4,11 +4,19 @@
 #include "Configuracion.h"
 #include "EsquemaFamilia.h"
 #include "Ini.h"
+#include "ReferenciasFamilia.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace kvt {
+
+QString programaPrueba(const QString& nombre) {
+    QString carpeta = qEnvironmentVariable("KVT_BIN");
+    if (carpeta.isEmpty()) carpeta = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    return QDir::cleanPath(carpeta + u'/' + nombre);
+}
 
 FamiliaPrueba::FamiliaPrueba(bool abrir) : windirAnterior_(qgetenv("KVT_WINDIR")) {
     QDir d(dir.path());
@@ -59,6 +67,11 @@ QString FamiliaPrueba::carpetaWindows() const {
 void FamiliaPrueba::ini(const QString& clave, const QString& valor) {
     ASSERT_TRUE(escribirIni(QStringLiteral("Options"), clave, valor,
                             carpetaWindows() + QStringLiteral("/RW000.INI")));
+}
+
+void FamiliaPrueba::referencias() {
+    const ErrorMotor e = sembrarReferencias(sesion.BaseDatos, reloj.hoy().year() - 1);
+    ASSERT_TRUE(e.ok()) << e.descripcion.toStdString();
 }
 
 void FamiliaPrueba::parametro(const QString& numero, const QString& argumento, const QString& funcion,

@@ -12,6 +12,9 @@
 
 namespace kvt {
 
+// Path of a built program (build/bin/): $KVT_BIN when set, else beside the test binaries' folder.
+QString programaPrueba(const QString& nombre);
+
 class FamiliaPrueba {
 public:
     // `abrir` false leaves the session unread and the database closed.
@@ -23,6 +26,9 @@ public:
     QString carpetaWindows() const;
     void ini(const QString& clave, const QString& valor);
 
+    // Seeds the reference rows of the family's base installation (document types, geography,
+    // countries, tax units up to last year, catalogue of tables, message texts ...).
+    void referencias();
     // Adds a PARAM row.
     void parametro(const QString& numero, const QString& argumento, const QString& funcion, int correl = 0);
     // Runs a statement and fails the test on error.

@@ -1,0 +1,26 @@
+// rw4817: start-up checks, then the main window, whose loading reads the configuration and opens
+// the database. Each dialog's part of the program hands its opener to the main window here.
+#include "Aplicacion.h"
+#include "Arranque.h"
+#include "Ayuda.h"
+#include "MDIFrm.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    kvt::prepararAplicacion(QStringLiteral("rw4817"));
+    kvt::Sesion s;
+    std::unique_ptr<kvt::Componente> componente;
+    kvt::cWindows ventanas;
+    kvt::InstanciaUnica instancia(QStringLiteral("rw4817"));
+    if (!kvt::ArranqueRw4817(s, ventanas, instancia, componente)) return 1;
+
+    kvt::MDIFrm principal(s, &componente);
+    QObject::connect(&principal, &kvt::MDIFrm::terminado, &app, &QApplication::quit, Qt::QueuedConnection);
+    kvt::instalarTeclaAyuda([&s] { return s.ArchivoAyuda; });
+    // The dialogs of the declarations, the pickers, copying, importing and printing are handed
+    // over here as they come: principal.fijarDialogo(kvt::MDIFrm::Dialogo::..., opener).
+    if (!principal.cargar()) return 1;
+    return app.exec();
+}

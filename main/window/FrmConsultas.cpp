@@ -1,0 +1,94 @@
+#include "FrmConsultas.h"
+
+#include "Ayuda.h"
+#include "Comunes.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kvt {
+
+namespace {
+
+// Values read as numbers line up on the right.
+class ModeloUIT : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex& i, int rol) const override {
+        if (rol == Qt::TextAlignmentRole && i.column() == 1)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QSqlQueryModel::data(i, rol);
+    }
+};
+
+} // namespace
+
+FrmConsultas::FrmConsultas(Sesion& s, QWidget* principal) : QDialog(principal), s_(s) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setObjectName(QStringLiteral("FrmConsultas"));
+    setWindowTitle(QStringLiteral("Consultas"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    grdConsulta = new QTableView(this);
+    grdConsulta->setObjectName(QStringLiteral("grdConsulta"));
+    grdConsulta->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdConsulta->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdConsulta->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdConsulta->verticalHeader()->setDefaultSectionSize(20);
+    grdConsulta->horizontalHeader()->setStretchLastSection(true);
+    grdConsulta->setAccessibleName(QStringLiteral("Consultas"));
+    cmdSalir = new QPushButton(QStringLiteral("&Salir"), this);
+    cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
+    cmdSalir->setAutoDefault(false);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(cmdSalir);
+    auto* capa = new QVBoxLayout(this);
+    capa->addWidget(grdConsulta);
+    capa->addLayout(botones);
+
+    modelo_ = new ModeloUIT(this);
+    QString titulo1 = QStringLiteral("Código"), titulo2 = QStringLiteral("Descripción");
+    if (s_.ModoAccion == 1) {
+        setWindowTitle(QStringLiteral("UIT"));
+        titulo1 = QStringLiteral("Periodo");
+        titulo2 = QStringLiteral("Valor");
+        grdConsulta->setAccessibleName(QStringLiteral("UIT"));
+        // The value is the leading number of the first twelve characters, as Val reads it.
+        modelo_->setQuery(QStringLiteral("SELECT substr(Argumento, 1, 8) AS codigo, "
+                                         "CAST(substr(Funcion, 1, 12) AS REAL) AS descrip "
+                                         "FROM PARAM WHERE Numero = '404' ORDER BY 1 DESC"),
+                          s_.BaseDatos.conexion());
+    }
+    grdConsulta->setModel(modelo_);
+    modelo_->setHeaderData(0, Qt::Horizontal, titulo1);
+    modelo_->setHeaderData(1, Qt::Horizontal, titulo2);
+    grdConsulta->setColumnWidth(0, 140);
+    grdConsulta->setEnabled(modelo_->rowCount() > 0);
+    if (grdConsulta->isEnabled()) grdConsulta->selectRow(0);
+
+    connect(cmdSalir, &QPushButton::clicked, this, [this] {
+        grdConsulta->setModel(nullptr);
+        modelo_->clear();
+        reject();
+    });
+    setTabOrder(grdConsulta, cmdSalir);
+    fijarContextoAyuda(this, 1011);
+    resize(7065 / 15, 4140 / 15);
+    CentrarFormulario(principal, this);
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmConsultas::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (grdConsulta->isEnabled())
+        grdConsulta->setFocus();
+    else
+        cmdSalir->setFocus();
+}
+
+} // namespace kvt

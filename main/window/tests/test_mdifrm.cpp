@@ -1,0 +1,175 @@
+#include "FamiliaPrueba.h"
+#include "MDIFrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace kvt;
+using D = MDIFrm::Dialogo;
+
+namespace {
+
+constexpr int kSinCambio = -1;
+
+struct Abierto {
+    D dialogo;
+    int modo;
+    bool enviada;
+    bool reloj; // the hourglass was on while the dialog loaded
+};
+
+struct Principal : FamiliaPrueba {
+    MDIFrm m{sesion};
+    std::vector<Abierto> abiertos;
+
+    // Every dialog replaced by one that notes the modes it was opened with.
+    void registrarTodos() {
+        for (D d : {D::Declaracion, D::Registradas, D::Enviadas, D::Importar, D::Copiar, D::Imprimir,
+                    D::Consultas, D::AcercaDe})
+            m.fijarDialogo(d, [this, d](MDIFrm& v) {
+                abiertos.push_back({d, v.sesion().ModoAccion, v.sesion().EsEnviada,
+                                    QApplication::overrideCursor() != nullptr});
+            });
+    }
+};
+
+struct Caso {
+    const char* entrada;
+    std::function<QAction*(MDIFrm&)> accion;
+    int modo; // kSinCambio: left as it was
+    int enviada;
+    D dialogo;
+    bool reloj;
+};
+
+} // namespace
+
+TEST(MDIFrm, cadaEntradaFijaLosModosYAbreSuDialogo) {
+    const Caso casos[] = {
+        {"mnuNueva", [](MDIFrm& m) { return m.mnuNueva; }, 0, 0, D::Declaracion, true},
+        {"mnuModificar", [](MDIFrm& m) { return m.mnuModificar; }, 1, 0, D::Registradas, true},
+        {"mnuEliminar", [](MDIFrm& m) { return m.mnuEliminar; }, 3, 0, D::Registradas, true},
+        {"mnuImportar", [](MDIFrm& m) { return m.mnuImportar; }, kSinCambio, kSinCambio, D::Importar, true},
+        {"mnuImprimir", [](MDIFrm& m) { return m.mnuImprimir; }, kSinCambio, 0, D::Imprimir, true},
+        {"mnuCopiar", [](MDIFrm& m) { return m.mnuCopiar; }, kSinCambio, kSinCambio, D::Copiar, true},
+        {"mnuModificarE", [](MDIFrm& m) { return m.mnuModificarE; }, 1, 1, D::Enviadas, true},
+        {"mnuEliminarE", [](MDIFrm& m) { return m.mnuEliminarE; }, 3, 1, D::Enviadas, true},
+        {"mnuImprimirE", [](MDIFrm& m) { return m.mnuImprimirE; }, kSinCambio, 1, D::Imprimir, true},
+        {"mnuUIT", [](MDIFrm& m) { return m.mnuUIT; }, 1, kSinCambio, D::Consultas, false},
+        {"mnuAcercade", [](MDIFrm& m) { return m.mnuAcercade; }, kSinCambio, kSinCambio, D::AcercaDe, true},
+        {"boton 1", [](MDIFrm& m) { return m.Botones[1]; }, 0, 0, D::Declaracion, true},
+        {"boton 2", [](MDIFrm& m) { return m.Botones[2]; }, 1, 0, D::Registradas, true},
+        {"boton 3", [](MDIFrm& m) { return m.Botones[3]; }, 3, 0, D::Registradas, true},
+        {"boton 4", [](MDIFrm& m) { return m.Botones[4]; }, kSinCambio, 0, D::Importar, true},
+        {"boton 5", [](MDIFrm& m) { return m.Botones[5]; }, kSinCambio, 0, D::Copiar, true},
+        {"boton 6", [](MDIFrm& m) { return m.Botones[6]; }, kSinCambio, 0, D::Imprimir, true},
+        {"boton 9", [](MDIFrm& m) { return m.Botones[9]; }, 1, 1, D::Enviadas, true},
+    };
+    Principal p;
+    p.registrarTodos();
+    for (const Caso& c : casos) {
+        // From both earlier values of EsEnviada, so that "left as it was" shows.
+        for (bool antes : {false, true}) {
+            SCOPED_TRACE(std::string(c.entrada) + (antes ? " after sent" : " after registered"));
+            p.sesion.ModoAccion = 7;
+            p.sesion.EsEnviada = antes;
+            p.abiertos.clear();
+            QAction* a = c.accion(p.m);
+            ASSERT_TRUE(a->isEnabled());
+            a->trigger();
+            const int modo = c.modo == kSinCambio ? 7 : c.modo;
+            const bool enviada = c.enviada == kSinCambio ? antes : c.enviada == 1;
+            ASSERT_EQ(p.abiertos.size(), 1u);
+            EXPECT_EQ(p.abiertos[0].dialogo, c.dialogo);
+            EXPECT_EQ(p.abiertos[0].modo, modo);
+            EXPECT_EQ(p.abiertos[0].enviada, enviada);
+            EXPECT_EQ(p.abiertos[0].reloj, c.reloj);
+            // The dialog is gone: modes stay, the pointer is back to normal.
+            EXPECT_EQ(p.sesion.ModoAccion, modo);
+            EXPECT_EQ(p.sesion.EsEnviada, enviada);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        }
+    }
+}
+
+TEST(MDIFrm, entradasSinDialogoDeshabilitadasYBarraPorPosicion) {
+    Principal p;
+    for (QAction* a :
+         {p.m.mnuNueva, p.m.mnuModificar, p.m.mnuEliminar, p.m.mnuImportar, p.m.mnuImprimir, p.m.mnuCopiar,
+          p.m.mnuModificarE, p.m.mnuEliminarE, p.m.mnuImprimirE, p.m.Botones[1], p.m.Botones[2],
+          p.m.Botones[3], p.m.Botones[4], p.m.Botones[5], p.m.Botones[6], p.m.Botones[9]})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction* a :
+         {p.m.mnuSalir, p.m.mnuUIT, p.m.mnuContenido, p.m.mnuAcercade, p.m.Botones[7], p.m.Botones[12]})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+
+    // A disabled entry opens nothing and leaves the modes alone even when triggered.
+    p.sesion.ModoAccion = 7;
+    p.m.mnuEliminar->trigger();
+    EXPECT_EQ(p.sesion.ModoAccion, 7);
+
+    QStringList posiciones;
+    for (QAction* a : p.m.Toolbar1->actions())
+        posiciones << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(posiciones, (QStringList{"Nueva", "Modificar", "Eliminar", "Importar", "Copiar", "Imprimir",
+                                       "Salir", "-", "Ver Declaración Enviada", "-", "-", "Ayuda"}));
+}
+
+TEST(MDIFrm, moverElRatonSobreElFondoVaciaSoloElNombre) {
+    Principal p;
+    ASSERT_TRUE(p.m.cargar());
+    BarradeEstadoKVT* b = p.m.barraEstado();
+    EXPECT_EQ(b->lineaEstado(),
+              QStringLiteral("Documento:  | Razón Social:  | Ejercicio:  | Formulario: 4817"));
+    EXPECT_EQ(b->indicador(), 0);
+
+    for (QWidget* sobre : {p.m.picFondo, static_cast<QWidget*>(&p.m)}) {
+        SCOPED_TRACE(sobre->objectName().toStdString());
+        b->setNumdoc(QStringLiteral("20100066603"));
+        b->setRazonsocial(QStringLiteral("COMERCIAL ANDINA SAC"));
+        b->setPeriodo_ejercicio(QStringLiteral("2024"));
+        QMouseEvent mover(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20),
+                          sobre->mapToGlobal(QPointF(20, 20)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(sobre, &mover);
+        EXPECT_EQ(
+            b->lineaEstado(),
+            QStringLiteral("Documento: 20100066603 | Razón Social:  | Ejercicio: 2024 | Formulario: 4817"));
+    }
+
+    // The UIT query empties the name too.
+    p.registrarTodos();
+    b->setRazonsocial(QStringLiteral("COMERCIAL ANDINA SAC"));
+    p.m.mnuUIT->trigger();
+    EXPECT_EQ(b->razonsocial(), QString());
+    EXPECT_EQ(b->numdoc(), QStringLiteral("20100066603"));
+}
+
+TEST(MDIFrm, salirCierraLaBaseYTermina) {
+    struct Forma {
+        const char* nombre;
+        std::function<void(MDIFrm&)> salir;
+        bool liberaComponente;
+    };
+    const Forma formas[] = {
+        {"mnuSalir", [](MDIFrm& m) { m.mnuSalir->trigger(); }, false},
+        {"boton 7", [](MDIFrm& m) { m.Botones[7]->trigger(); }, true},
+        {"cerrar la ventana", [](MDIFrm& m) { m.close(); }, false},
+    };
+    for (const Forma& f : formas) {
+        SCOPED_TRACE(f.nombre);
+        FamiliaPrueba fam;
+        auto componente = std::make_unique<Componente>();
+        MDIFrm m(fam.sesion, &componente);
+        ASSERT_TRUE(m.cargar());
+        QSignalSpy fin(&m, &MDIFrm::terminado);
+        f.salir(m);
+        EXPECT_FALSE(fam.sesion.BaseDatos.abierta());
+        EXPECT_EQ(fin.count(), 1);
+        EXPECT_FALSE(m.isVisible());
+        EXPECT_EQ(componente == nullptr, f.liberaComponente);
+    }
+}
