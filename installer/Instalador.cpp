@@ -131,7 +131,7 @@ struct LineaEnvio {
 // The fields of one line, or the reason it cannot be used.
 std::optional<LineaEnvio> leerLineaEnvio(const QString& linea, QString* motivo) {
     QStringList campos = linea.split(u'|');
-    // Each field is followed by "|": what comes after the last one is not a field.
+    // Each field is followed by "|"; the empty rest after the last one is not a field.
     if (campos.last().trimmed().isEmpty()) campos.removeLast();
     if (campos.size() < 13) {
         *motivo = QStringLiteral("tiene %1 campos y se esperan 13").arg(campos.size());
@@ -238,18 +238,18 @@ void marcarDeclaracionesAntiguas(Instalacion& in) {
 
 } // namespace
 
-ResultadoInstalacion InstalarModulo(Sesion& s, const QString& archivoIni, int esperaMs) {
+ResultadoAct4817 InstalarModulo(Sesion& s, const QString& archivoIni, int esperaMs) {
     const QString seccion = QStringLiteral("Options");
     s.RutaSistema = rutaLocal(leerIni(seccion, QStringLiteral("SysPath"), archivoIni));
     if (s.RutaSistema.isEmpty()) {
         s.msg().informacion(kMensaje, QStringLiteral("Debe instalar primero el KVT "));
-        return ResultadoInstalacion::Interrumpida;
+        return ResultadoAct4817::Interrumpida;
     }
     if (s.RutaSistema.endsWith(QStringLiteral("//"))) s.RutaSistema.chop(1);
     s.RutaTemporal = unirRuta(s.RutaSistema, QStringLiteral("TMP/"));
     s.RutaBaseDatos = unirRuta(s.RutaSistema, leerIni(seccion, QStringLiteral("DBName"), archivoIni));
 
-    if (!abrirBase(s, esperaMs)) return ResultadoInstalacion::Interrumpida;
+    if (!abrirBase(s, esperaMs)) return ResultadoAct4817::Interrumpida;
 
     Instalacion in(s);
     sembrarParametros(in);
@@ -258,7 +258,7 @@ ResultadoInstalacion InstalarModulo(Sesion& s, const QString& archivoIni, int es
     crearTablas(in, s.BaseDatos);
     marcarDeclaracionesAntiguas(in);
     s.BaseDatos.cerrar();
-    return in.problemas ? ResultadoInstalacion::ConProblemas : ResultadoInstalacion::Completa;
+    return in.problemas ? ResultadoAct4817::ConProblemas : ResultadoAct4817::Completa;
 }
 
 } // namespace kvt

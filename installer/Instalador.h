@@ -9,7 +9,7 @@
 namespace kvt {
 
 // The outcome, which is also the program's exit code.
-enum class ResultadoInstalacion {
+enum class ResultadoAct4817 {
     Completa = 0,     // every step done without a reported problem
     Interrumpida = 1, // ended before touching the database: no SysPath, or the database did not open
     ConProblemas = 2, // every step ran, but a statement failed or a line of envpre.txt was skipped
@@ -20,6 +20,6 @@ enum class ResultadoInstalacion {
 // rows, registers the reports and the sending description (SysPath + "tmp/envpre.txt"), creates the
 // missing module tables in one transaction, marks the unrecorded 2003/2004 declarations as
 // inconsistent and closes the database. Every message goes through s.msg().
-ResultadoInstalacion InstalarModulo(Sesion& s, const QString& archivoIni = rutaIni(), int esperaMs = 2000);
+ResultadoAct4817 InstalarModulo(Sesion& s, const QString& archivoIni = rutaIni(), int esperaMs = 2000);
 
 } // namespace kvt

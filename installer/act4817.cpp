@@ -1,5 +1,5 @@
 // act4817: installs or refreshes form 4817's tables and parameter rows. Windowless; any command
-// line is ignored. The exit code says whether everything was installed (see ResultadoInstalacion).
+// line is ignored. The exit code says whether everything was installed (see ResultadoAct4817).
 #include "Aplicacion.h"
 #include "Instalador.h"
 

@@ -50,7 +50,9 @@ public:
     QSqlDatabase conexion() const;
     QString nombreConexion() const { return nombre_; }
 
-    // Runs one statement with its values bound in order ("?" placeholders).
+    // Runs one statement with its values bound in order ("?" placeholders). A null QString (what an
+    // untouched QLineEdit gives) binds NULL, as does a NULL read back from a query; wrap texts that
+    // must be stored as the empty text in comoTexto().
     ErrorMotor ejecutar(const QString& sql, const QVariantList& valores = {});
     // A forward-only query, already executed; *error (when given) gets the outcome.
     QSqlQuery consultar(const QString& sql, const QVariantList& valores = {}, ErrorMotor* error = nullptr);
@@ -89,6 +91,11 @@ private:
     QString nombre_;
     QString ruta_;
 };
+
+// The text as a value that binds as text, never NULL, even when `s` is a null QString.
+inline QVariant comoTexto(const QString& s) {
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
 
 // Double-quoted identifier for a table or column name that was checked against the real list.
 QString citar(const QString& identificador);

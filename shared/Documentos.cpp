@@ -4,6 +4,7 @@
 #include "Numeros.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 namespace kvt {
 
@@ -56,6 +57,8 @@ QStringList ItemsComboTipoDoc(Sesion& s, Programa programa, int posicionBandera,
 
 void LlenarComboTipoDoc(Sesion& s, QComboBox* lista, Programa programa, int posicionBandera, bool itemEnBlanco,
                         bool sinTiposDosTres) {
+    // Filling is no choice of the user's: the list's change signals stay quiet.
+    const QSignalBlocker silencio(lista);
     lista->clear();
     lista->addItems(ItemsComboTipoDoc(s, programa, posicionBandera, itemEnBlanco, sinTiposDosTres));
     lista->setCurrentIndex(-1);

@@ -38,9 +38,13 @@ inline const QString kFuncionRucPorDefecto = QStringLiteral(
 // leaves out the RUC; `sinTiposDosTres` drops types 2 and 3 as the declaration form does.
 QStringList ItemsComboTipoDoc(Sesion& s, Programa programa, int posicionBandera, bool itemEnBlanco,
                               bool sinTiposDosTres = false);
-// Clears the list and fills it with those items. No item is left selected.
+// Clears the list and fills it with those items, without emitting its change signals. No item
+// is left selected.
 void LlenarComboTipoDoc(Sesion& s, QComboBox* lista, Programa programa, int posicionBandera, bool itemEnBlanco,
                         bool sinTiposDosTres = false);
+
+// Characters of an item a list shows (the type and its name); the rest stays out of sight.
+constexpr int kVisiblesTipoDoc = 67;
 
 // What the dialogs read back from an item.
 struct ItemTipoDoc {

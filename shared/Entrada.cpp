@@ -11,6 +11,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 
 namespace kvt {
 
@@ -86,6 +89,64 @@ void AjustarAnchoLista(const QWidget* dialogo, QComboBox* lista) {
     qsizetype mayor = 0;
     for (int i = 0; i < lista->count(); ++i) mayor = qMax(mayor, lista->itemText(i).size());
     FijarAnchoLista(dialogo, lista, int(mayor));
+}
+
+// ---- Lists with hidden data ------------------------------------------------------------------
+
+QString inicioVisible(const QString& item, int caracteres) {
+    QString t = item.left(caracteres);
+    while (t.endsWith(u' ')) t.chop(1);
+    return t;
+}
+
+namespace {
+
+class DelegadoInicio : public QStyledItemDelegate {
+public:
+    DelegadoInicio(int caracteres, QObject* padre) : QStyledItemDelegate(padre), caracteres_(caracteres) {}
+    QString displayText(const QVariant& valor, const QLocale&) const override {
+        return inicioVisible(valor.toString(), caracteres_);
+    }
+
+private:
+    int caracteres_;
+};
+
+// Paints the closed list with the visible part of its current item.
+class PintorInicio : public QObject {
+public:
+    PintorInicio(int caracteres, QObject* padre) : QObject(padre), caracteres_(caracteres) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        auto* lista = qobject_cast<QComboBox*>(objeto);
+        if (evento->type() != QEvent::Paint || !lista || lista->isEditable()) return false;
+        QStylePainter p(lista);
+        p.setPen(lista->palette().color(QPalette::Text));
+        QStyleOptionComboBox opt;
+        opt.initFrom(lista);
+        opt.editable = false;
+        opt.frame = lista->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        if (lista->hasFocus()) opt.state |= QStyle::State_Selected;
+        opt.currentText = inicioVisible(lista->currentText(), caracteres_);
+        if (lista->currentIndex() >= 0) opt.currentIcon = lista->itemIcon(lista->currentIndex());
+        opt.iconSize = lista->iconSize();
+        p.drawComplexControl(QStyle::CC_ComboBox, opt);
+        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+        return true;
+    }
+
+private:
+    int caracteres_;
+};
+
+}  // namespace
+
+void MostrarSoloInicio(QComboBox* lista, int caracteres) {
+    if (!lista) return;
+    lista->setItemDelegate(new DelegadoInicio(caracteres, lista));
+    lista->installEventFilter(new PintorInicio(caracteres, lista));
 }
 
 // ---- EntradaCampo -----------------------------------------------------------------------------

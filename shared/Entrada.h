@@ -43,6 +43,13 @@ void AjustarAnchoLista(const QWidget* dialogo, QComboBox* lista);
 // The drop-down width those two compute (may be 0 or less for very short items).
 int anchoListaCalculado(const QWidget* dialogo, int caracteres);
 
+// Lists whose items carry data after their first `caracteres` characters (a code, a description
+// and blanks, then lengths or flags the dialog reads back) show only that first part, open or
+// closed; the item texts themselves stay whole.
+void MostrarSoloInicio(QComboBox* lista, int caracteres);
+// The part of an item that such a list shows.
+QString inicioVisible(const QString& item, int caracteres);
+
 struct ReglasCampo {
     bool enterComoTab = true;
     bool mayusculas = false;

@@ -1,15 +1,19 @@
 #include "Comunes.h"
 #include "Envio.h"
+#include "EnvioIntegrador.h"
 #include "FamiliaPrueba.h"
 #include "FrmEnvio.h"
+#include "Integrador.h"
 #include "TablasModulo.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -183,4 +187,32 @@ TEST_F(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
     FrmEnvio vacia(f.mensajes, bin);
     EXPECT_EQ(vacia.grdDeclaraciones->rowCount(), 0);
     EXPECT_FALSE(vacia.cmdEnviar->isEnabled());
+}
+
+// "Enviar" in the launcher opens the dialog; the sending is noted in the activity list.
+TEST_F(EnvioDeclaracion, IntegradorOfreceEnviar) {
+    const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
+    QDir(f.dir.path()).mkpath("run");
+    qputenv("XDG_RUNTIME_DIR", (f.dir.path() + "/run").toUtf8());
+    const QString bin = qEnvironmentVariableIsEmpty("KVT_BIN")
+                            ? QCoreApplication::applicationDirPath() + "/../bin"
+                            : qEnvironmentVariable("KVT_BIN");
+    Integrador w(f.mensajes, bin);
+    AgregarEnvio(w, f.mensajes);
+    auto* cmdEnviar = w.findChild<QPushButton*>("cmdEnviar");
+    ASSERT_NE(cmdEnviar, nullptr);
+    EXPECT_EQ(cmdEnviar->text(), "&Enviar");
+    bool visto = false;
+    QTimer::singleShot(100, [&] {
+        if (auto* d = qobject_cast<FrmEnvio*>(QApplication::activeModalWidget())) {
+            visto = true;
+            d->cmdEnviar->click();
+        }
+    });
+    cmdEnviar->click();
+    qputenv("XDG_RUNTIME_DIR", antes);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(f.contar("HCAB"), 1);
+    EXPECT_TRUE(w.actividad().contains("Resumen: " + f.carpeta() + "RPT/4817200400"))
+        << w.actividad().toStdString();
 }

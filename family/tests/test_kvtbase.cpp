@@ -312,3 +312,30 @@ TEST(Kvtbase, LaSemillaSeSiembraUnaSolaVez) {
     EXPECT_EQ(f.contar("PARAM"), filas);
     EXPECT_EQ(LeerParametro(f.sesion, "976", "9589", 8, 1), "CAMBIADO"); // rows already there stay
 }
+
+TEST(Kvtbase, ElInstaladorDelModuloCompletaLaFamilia) {
+    const QString act4817 = programaPrueba("act4817");
+    if (!QFileInfo(act4817).isExecutable()) GTEST_SKIP() << "act4817 is not built";
+    Instalacion in;
+    ASSERT_EQ(in.instalar(), 0) << in.errores;
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen"); // its messages go to standard error
+    p.setProcessEnvironment(env);
+    p.start(act4817, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << QString::fromUtf8(p.readAllStandardError());
+
+    SesionInstalada si;
+    si.s.EjercicioActual = "2010";
+    EXPECT_EQ(LeerTipoCambio(si.s, "924"), "2.808");
+    // The sending description kvtbase left in TMP/envpre.txt, as the installer stored it.
+    EXPECT_EQ(
+        si.lista("SELECT tabla_o || '>' || tabla_d FROM envio_t WHERE formulario = '4817' ORDER BY indice"),
+        (QStringList{"F4817CAB>HF4817CAB", "F4817COMP>HF4817COMP", "F4817DET>HF4817DET",
+                     "F4817NODOM>HF4817NODOM"}));
+    // The family's own rows survive the module's.
+    EXPECT_EQ(LeerParametro(si.s, "976", "9589", 8, 1), "OMBRELIA");
+    EXPECT_EQ(LeerParametro(si.s, "044", "6", 130, 1), kFuncionRuc);
+}

@@ -27,7 +27,7 @@ protected:
     void envpre(const QStringList& lineas) {
         ASSERT_TRUE(escribirArchivoWin(f.carpeta() + QStringLiteral("TMP/envpre.txt"), lineas));
     }
-    ResultadoInstalacion instalar(int esperaMs = 2000) {
+    ResultadoAct4817 instalar(int esperaMs = 2000) {
         mensajes.limpiar();
         return InstalarModulo(instalador, f.carpetaWindows() + QStringLiteral("/RW000.INI"), esperaMs);
     }
@@ -55,7 +55,7 @@ protected:
 } // namespace
 
 TEST_F(InstaladorTest, InstalacionNuevaYSegundaVuelta) {
-    ASSERT_EQ(instalar(), ResultadoInstalacion::Completa);
+    ASSERT_EQ(instalar(), ResultadoAct4817::Completa);
     EXPECT_TRUE(mensajes.entradas.empty()) << mensajes.textos().join(u'\n').toStdString();
 
     // The seed rows, exactly and in their order.
@@ -101,7 +101,7 @@ TEST_F(InstaladorTest, InstalacionNuevaYSegundaVuelta) {
     f.sql(QStringLiteral("DELETE FROM PARAM WHERE Numero = '924' AND Argumento = '20100131'"));
     envpre({QStringLiteral("X|F4817CAB|F4817CAB|EXT2|1|0|0|1|1|1|1|1|1|"), kLineaDet});
 
-    ASSERT_EQ(instalar(), ResultadoInstalacion::Completa);
+    ASSERT_EQ(instalar(), ResultadoAct4817::Completa);
     EXPECT_TRUE(mensajes.entradas.empty()) << mensajes.textos().join(u'\n').toStdString();
     EXPECT_EQ(f.contar(QStringLiteral("F4817CAB")), 1);
     EXPECT_EQ(f.contar(QStringLiteral("PARAM")), 62);
@@ -124,7 +124,7 @@ TEST_F(InstaladorTest, ModuloAnteriorALosNoDomiciliadosGanaSoloEsasTablas) {
         "'1', '0', 'ABC123')"));
     const QStringList antes = esquema();
 
-    ASSERT_EQ(instalar(), ResultadoInstalacion::Completa);
+    ASSERT_EQ(instalar(), ResultadoAct4817::Completa);
     EXPECT_TRUE(mensajes.entradas.empty()) << mensajes.textos().join(u'\n').toStdString();
     QStringList despues = esquema();
     EXPECT_EQ(despues.size(), antes.size() + 2);
@@ -143,7 +143,7 @@ TEST_F(InstaladorTest, SysPathConSeparadorFinalDoble) {
     for (const QString& sysPath : {f.carpeta(), f.carpeta() + u'/', invertida + u'\\'}) {
         SCOPED_TRACE(sysPath.toStdString());
         f.ini(QStringLiteral("SysPath"), sysPath);
-        EXPECT_EQ(instalar(), ResultadoInstalacion::Completa) << mensajes.textos().join(u'\n').toStdString();
+        EXPECT_EQ(instalar(), ResultadoAct4817::Completa) << mensajes.textos().join(u'\n').toStdString();
         EXPECT_EQ(instalador.RutaSistema, f.carpeta());
         EXPECT_EQ(instalador.RutaBaseDatos, f.rutaBase());
         EXPECT_EQ(f.contar(QStringLiteral("envio_t")), 2);
@@ -170,7 +170,7 @@ TEST_F(InstaladorTest, TerminaSinEscribirCuandoNoHayBase) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         c.preparar();
-        EXPECT_EQ(instalar(100), ResultadoInstalacion::Interrumpida);
+        EXPECT_EQ(instalar(100), ResultadoAct4817::Interrumpida);
         ASSERT_EQ(mensajes.entradas.size(), 1u);
         EXPECT_EQ(mensajes.entradas[0].titulo, c.titulo);
         if (c.texto.isEmpty())
@@ -194,7 +194,7 @@ TEST_F(InstaladorTest, LineasMalasDeEnvpreSeAvisanYSeSaltan) {
             QStringLiteral("X|F4817COMP|F4817COMP|EXT|1|1|0|1|1|1|1|1|uno|"), // field 13 not a number
             kLineaDet, QStringLiteral("   "),
             QStringLiteral("X|F4817NODOM|F4817NODOM|EXT|1|1|0|1|1|1|1|1|1|")}); // after the end of the list
-    EXPECT_EQ(instalar(), ResultadoInstalacion::ConProblemas);
+    EXPECT_EQ(instalar(), ResultadoAct4817::ConProblemas);
     QStringList lineas;
     for (const auto& m : mensajes.entradas) {
         EXPECT_EQ(m.titulo, QStringLiteral("Mensaje"));
@@ -214,7 +214,7 @@ TEST_F(InstaladorTest, LineasMalasDeEnvpreSeAvisanYSeSaltan) {
     // Without the file the sending description is missing, which is said; the rest is installed.
     QFile::remove(f.carpeta() + QStringLiteral("TMP/envpre.txt"));
     f.sql(QStringLiteral("DELETE FROM envio_t"));
-    EXPECT_EQ(instalar(), ResultadoInstalacion::ConProblemas);
+    EXPECT_EQ(instalar(), ResultadoAct4817::ConProblemas);
     ASSERT_EQ(mensajes.entradas.size(), 1u);
     EXPECT_TRUE(mensajes.ultimo().contains(QLatin1String("envpre.txt"))) << mensajes.ultimo().toStdString();
     EXPECT_EQ(f.contar(QStringLiteral("envio_t")), 0);
@@ -248,7 +248,7 @@ TEST_F(InstaladorTest, EstadoDeDeclaracionesAntiguas) {
                        "cNumero || periodo || Formulario, ';') FROM CAB");
     const QStringList antes = fila(otras);
 
-    ASSERT_EQ(instalar(), ResultadoInstalacion::Completa);
+    ASSERT_EQ(instalar(), ResultadoAct4817::Completa);
     i = 0;
     for (const Caso& c : casos)
         EXPECT_EQ(
@@ -265,7 +265,7 @@ TEST_F(InstaladorTest, SentenciasFallidasSeMuestranYLaInstalacionSigue) {
     f.sql(QStringLiteral("DROP TABLE reportes"));
     f.sql(QStringLiteral("CREATE VIEW F4817CAB AS SELECT 1 AS x"));
     mensajes.respuestas = {Respuesta::Si}; // "overwrite": nothing is overwritten all the same
-    EXPECT_EQ(instalar(), ResultadoInstalacion::ConProblemas);
+    EXPECT_EQ(instalar(), ResultadoAct4817::ConProblemas);
 
     ASSERT_EQ(mensajes.entradas.size(), 3u) << mensajes.textos().join(u'\n').toStdString();
     for (int i = 0; i < 2; ++i) {
@@ -291,7 +291,7 @@ TEST_F(InstaladorTest, SentenciasFallidasSeMuestranYLaInstalacionSigue) {
 // The module tables come all together or not at all.
 TEST_F(InstaladorTest, LasTablasSeCreanTodasONinguna) {
     f.sql(QStringLiteral("CREATE INDEX HF4817NODOM ON CONT (Usuario)")); // the last name is taken
-    EXPECT_EQ(instalar(), ResultadoInstalacion::ConProblemas);
+    EXPECT_EQ(instalar(), ResultadoAct4817::ConProblemas);
     ASSERT_EQ(mensajes.entradas.size(), 1u);
     EXPECT_EQ(mensajes.entradas[0].titulo, QStringLiteral("Error al Ejecutar Sentencia SQL"));
     for (const auto& t : tablasModulo())

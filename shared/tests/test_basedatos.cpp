@@ -59,6 +59,11 @@ TEST(BaseDatos, ErroresDelMotorConSusNumeros) {
     f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"O'Brien", "1"});
     EXPECT_EQ(bd.valor("SELECT Tipo FROM CLAVES WHERE Usuario = ?", {"O'Brien"}).toString(), "1");
     EXPECT_EQ(bd.tablaReal("cab"), "CAB");
+    // An untouched text field stored through comoTexto() is the empty text, not NULL.
+    f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"V", comoTexto(QString())});
+    f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"N", QString()});
+    EXPECT_EQ(f.contar("CLAVES", "Tipo = ''"), 1);
+    EXPECT_EQ(f.contar("CLAVES", "Tipo IS NULL"), 1);
     EXPECT_FALSE(bd.existeTabla("NOHAY"));
 
     EjecutarSQL(f.sesion, "DELETE FROM NOHAY");

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -154,4 +155,16 @@ TEST(Entrada, AnchoDeLasListas) {
     lista.addItems({"01  CORTO", "02  UN TEXTO BASTANTE MAS LARGO"});
     AjustarAnchoLista(&d, &lista);
     EXPECT_EQ(lista.view()->minimumWidth(), promedio * (31 - 2));
+}
+
+TEST(Entrada, ListaMuestraSoloElInicioDeSusItems) {
+    QComboBox lista;
+    const QString item = "01  -  " + QString("DNI").leftJustified(60) + "08 5 1";
+    lista.addItem(item);
+    MostrarSoloInicio(&lista, 67);
+    auto* delegado = qobject_cast<QStyledItemDelegate*>(lista.itemDelegate());
+    ASSERT_NE(delegado, nullptr);
+    EXPECT_EQ(delegado->displayText(item, QLocale()), "01  -  DNI");
+    EXPECT_EQ(lista.currentText(), item);  // what the dialog reads back stays whole
+    lista.grab();                          // paints the closed list
 }

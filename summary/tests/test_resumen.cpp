@@ -317,3 +317,19 @@ TEST_F(FamiliaResumen, CopiasQueNoSePuedenHacer) {
     EXPECT_EQ(f.mensajes.entradas[0].titulo, "Error al Imprimir");
     EXPECT_EQ(f.mensajes.ultimo(), "Archivo Físico del Reporte no Existe");
 }
+
+// A step that fails while the summaries are written is skipped without a message: without SPOOL
+// there is no report file, but the plain-text summary and its copies are still written.
+TEST_F(FamiliaResumen, SinRegistroSigueConElResumen) {
+    static int n = 0;
+    InstanciaUnica instancia(QString("4817REP-spool-%1-%2").arg(QCoreApplication::applicationPid()).arg(++n));
+    f.sql("DROP TABLE SPOOL");
+    EXPECT_EQ(Ejecutar4817REP(f.sesion, instancia, {linea("06", kRuc, "200400", "A", "12345678")}),
+              ResultadoResumen::Hecho);
+    EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.ultimo().toStdString();
+    EXPECT_EQ(archivos("RPT"), QStringList({"4817200400A12345678.PRN", "4817200400A12345678.txt"}));
+    EXPECT_EQ(archivos("TMP"), QStringList({"4817200400A12345678.TXT"}));
+    QStringList lineas;
+    ASSERT_TRUE(leerArchivoWin(rpt("4817200400A12345678.txt"), &lineas));
+    EXPECT_EQ(lineas.value(6), "NUM. PREDIOS   :           1,234");
+}
