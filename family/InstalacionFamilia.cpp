@@ -1,5 +1,6 @@
 #include "InstalacionFamilia.h"
 
+#include "Ayuda.h"
 #include "Configuracion.h"
 #include "EsquemaFamilia.h"
 #include "Ini.h"
@@ -141,6 +142,11 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
     r.hechos << QStringLiteral(
                     "Base de datos: %1 (tablas de la familia, datos de referencia, usuario %2 de tipo %3)")
                     .arg(base, usuario, tipo);
+
+    // The help pages go where rw4817 and KVTRegDe look for them (SysHelp).
+    const QString ayuda = unirRuta(sysPath, kAyudaFamilia);
+    if (!instalarAyuda(ayuda)) return falla(QStringLiteral("No se puede escribir el archivo %1.").arg(ayuda));
+    r.hechos << QStringLiteral("Ayuda: %1").arg(ayuda);
 
     const QString envpre =
         unirRuta(unirRuta(sysPath, QStringLiteral("TMP")) + u'/', QStringLiteral("envpre.txt"));

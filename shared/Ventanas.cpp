@@ -14,7 +14,7 @@ namespace {
 xcb_atom_t atomo(xcb_connection_t* c, const char* nombre) {
     xcb_intern_atom_reply_t* r =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, strlen(nombre), nombre), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
     return a;
 }

@@ -149,6 +149,11 @@ TEST(Kvtbase, InstalaCarpetaIniYBaseDeLaFamilia) {
         tablas << l.section('|', 1, 1);
     }
     EXPECT_EQ(tablas, (QStringList{"F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"}));
+
+    // The help file that SysHelp names, where both interactive programs look for it.
+    QFile ayuda(in.familia() + "/4817/Vavizor.html");
+    ASSERT_TRUE(ayuda.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ayuda.readAll().contains("tema 1007"));
 }
 
 TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
