@@ -280,9 +280,10 @@ bool LeerArchivoReporte(const QString& ruta, ContenidoReporte* contenido) {
         for (qint64 i = 0; i < n; ++i) {
             const char ch = bloque[i];
             if (ch != '\r' && ch != '\n') continue;
+            const bool pegado = i == inicio; // nothing since the previous line end
             if (!descartando) linea.append(bloque + inicio, i - inicio);
             inicio = i + 1;
-            if (ch == '\n' && trasCR) { // the LF of a CR LF pair
+            if (ch == '\n' && trasCR && pegado) { // the LF of a CR LF pair
                 trasCR = false;
                 continue;
             }

@@ -134,14 +134,15 @@ TEST(ArchivoReporte, LineaSinFinNoDetieneLaLectura) {
         f.write(QByteArray(3 * 1024 * 1024, 'x'));
         f.write("|False|10|0|\r\n");
         f.write("pPos|3|4|medio|False|10|0|\n\r"); // LF then CR: two line ends, the second an empty line
+        f.write("pPos|7|8|cr|False|10|0|\rpPos|9|9|lf|False|10|0|\n"); // a lone CR, later a lone LF
         f.write("pPos|5|6|fin|False|10|1|");       // no line end at all
     }
     ContenidoReporte c;
     ASSERT_TRUE(LeerArchivoReporte(ruta, &c));
-    ASSERT_EQ(c.registros.size(), 3u);
-    EXPECT_EQ(c.registros[0].texto, "antes");
-    EXPECT_EQ(c.registros[1].texto, "medio");
-    EXPECT_EQ(c.registros[2].texto, "fin");
+    QStringList textos;
+    for (const RegistroReporte& r : c.registros)
+        textos << r.texto;
+    EXPECT_EQ(textos, QStringList({"antes", "medio", "cr", "lf", "fin"}));
     EXPECT_EQ(c.paginas, 2);
     EXPECT_FALSE(LeerLineaReporte(QString(int(kLargoMaximoLinea) + 1, u'|')).has_value());
     EXPECT_FALSE(LeerArchivoReporte(d.path() + "/no-existe.PRN", &c));
