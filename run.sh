@@ -13,6 +13,7 @@ for p in kvtbase Integrador; do
 done
 if [ ! -f "$home/ZENTAKVT.MDB" ]; then
   "$bin/kvtbase" instalar "$home"
-  [ -x "$bin/act4817" ] && "$bin/act4817"
+  # The installer's own messages say what went wrong; the launcher can run it again.
+  "$bin/act4817" || echo "run.sh: act4817 reported problems (exit $?); run it again from the launcher" >&2
 fi
 exec "$bin/Integrador" "$@"
