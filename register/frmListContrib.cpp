@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -69,18 +70,36 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) :
     const char* textos[] = {"&Nuevo", "&Modificar", "&Eliminar", "&Salir", "Mod. &RUC de 8 a 11"};
     for (int i = 0; i < 5; ++i) {
         cmdAccion[i] = new QPushButton(QString::fromUtf8(textos[i]));
+        // No button is the window's default (Enter in the grid presses nothing), but Enter on a
+        // focused button presses that button.
         cmdAccion[i]->setAutoDefault(false);
+        cmdAccion[i]->installEventFilter(this);
         connect(cmdAccion[i], &QPushButton::clicked, this, [this, i] { accion(i); });
     }
     for (int i : {0, 1, 2, 4}) botones->addWidget(cmdAccion[i]);
     botones->addStretch();
     botones->addWidget(cmdAccion[Salir]);
     raiz->addLayout(botones);
+    QWidget::setTabOrder(cmdAccion[Eliminar], cmdAccion[Mod8a11]);
+    QWidget::setTabOrder(cmdAccion[Mod8a11], cmdAccion[Salir]);
     // The move to an 11-digit RUC comes with its own backup and copy; until then it stays off.
     cmdAccion[Mod8a11]->setEnabled(false);
 
     connect(grdContribuyentes, &QTableView::doubleClicked, this, [this] { accion(Modificar); });
     releer();
+}
+
+bool frmListContrib::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        auto* boton = qobject_cast<QPushButton*>(objeto);
+        if (boton && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (boton->isEnabled()) boton->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 int frmListContrib::filaActual() const {

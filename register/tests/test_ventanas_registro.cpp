@@ -102,6 +102,26 @@ TEST(VentanaLista, ModificarVuelveALaFilaYListaVaciaAvisa) {
     EXPECT_EQ(lista.filaActual(), 0);
 }
 
+TEST(VentanaLista, EnterPulsaElBotonEnfocado) {
+    FamiliaPrueba f;
+    preparar(f);
+    declarante(f, 6, "20100070970", "PRUEBA");
+    frmListContrib lista(f.sesion, Componente{});
+    int abiertas = 0;
+    lista.abrirEntrada = [&](FrmContrib&) { ++abiertas; };
+    mostrar(lista);
+    for (auto tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        lista.cmdAccion[frmListContrib::Modificar]->setFocus();
+        QTest::keyClick(lista.cmdAccion[frmListContrib::Modificar], tecla);
+    }
+    EXPECT_EQ(abiertas, 2);
+    // Enter in the grid is no hidden shortcut to any button.
+    lista.grdContribuyentes->setFocus();
+    QTest::keyClick(lista.grdContribuyentes, Qt::Key_Return);
+    EXPECT_EQ(abiertas, 2);
+    EXPECT_TRUE(f.mensajes.entradas.empty());
+}
+
 TEST(VentanaEntrada, NuevoRucConRazonSocial) {
     FamiliaPrueba f;
     preparar(f);
