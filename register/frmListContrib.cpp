@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace kvt {
 
@@ -85,6 +86,7 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) :
     // The move to an 11-digit RUC comes with its own backup and copy; until then it stays off.
     cmdAccion[Mod8a11]->setEnabled(false);
 
+    grdContribuyentes->installEventFilter(this);
     connect(grdContribuyentes, &QTableView::doubleClicked, this, [this] { accion(Modificar); });
     releer();
 }
@@ -92,6 +94,13 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) :
 bool frmListContrib::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
+        // The list reads its rows as they are shown; Ctrl+End means the last declarant, so the
+        // rest is read first and the grid then moves there as usual.
+        if (objeto == grdContribuyentes && k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier)) {
+            RelojDeArena reloj;
+            dtaContribuyentes->asegurarFila(std::numeric_limits<int>::max());
+            return false;
+        }
         auto* boton = qobject_cast<QPushButton*>(objeto);
         if (boton && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
             (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

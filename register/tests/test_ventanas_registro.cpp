@@ -122,6 +122,21 @@ TEST(VentanaLista, EnterPulsaElBotonEnfocado) {
     EXPECT_TRUE(f.mensajes.entradas.empty());
 }
 
+TEST(VentanaLista, CtrlFinLlegaAlUltimoDeclarante) {
+    FamiliaPrueba f;
+    preparar(f);
+    // More declarants than one page of the list holds.
+    f.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+          "INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) "
+          "SELECT 6, '205' || printf('%08d', i), 'PRUEBA', 'N', 1 FROM n");
+    frmListContrib lista(f.sesion, Componente{});
+    mostrar(lista);
+    lista.grdContribuyentes->setFocus();
+    QTest::keyClick(lista.grdContribuyentes, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(lista.filaActual(), 699);
+    EXPECT_EQ(lista.dtaContribuyentes->fila(lista.filaActual()).docId, "20500000700");
+}
+
 TEST(VentanaEntrada, NuevoRucConRazonSocial) {
     FamiliaPrueba f;
     preparar(f);
