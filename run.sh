@@ -2,15 +2,7 @@
 # Installs what is missing, builds, prepares a demo family on first use and starts the launcher.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/deps.sh
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" >/dev/null
-if ! cmake --build build -j"$(nproc)" >build.log 2>&1; then
-  grep -E -A5 'error|Error' build.log | head -n 80
-  echo "build failed (whole log in build.log)" >&2
-  exit 1
-fi
+bash scripts/build.sh
 bin=build/bin
 home="${KVT_HOME:-$HOME/.local/share/kvt}"
 for p in kvtbase Integrador; do
@@ -21,6 +13,7 @@ for p in kvtbase Integrador; do
 done
 if [ ! -f "$home/ZENTAKVT.MDB" ]; then
   "$bin/kvtbase" instalar "$home"
-  [ -x "$bin/act4817" ] && "$bin/act4817"
+  # The installer's own messages say what went wrong; the launcher can run it again.
+  "$bin/act4817" || echo "run.sh: act4817 reported problems (exit $?); run it again from the launcher" >&2
 fi
 exec "$bin/Integrador" "$@"
