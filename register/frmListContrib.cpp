@@ -53,6 +53,8 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) :
     grdContribuyentes->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdContribuyentes->setSelectionMode(QAbstractItemView::SingleSelection);
     grdContribuyentes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the buttons; the arrows move within the list.
+    grdContribuyentes->setTabKeyNavigation(false);
     grdContribuyentes->setAlternatingRowColors(true);
     grdContribuyentes->verticalHeader()->setDefaultSectionSize(grdContribuyentes->fontMetrics().height() + 6);
     grdContribuyentes->verticalHeader()->hide();

@@ -102,7 +102,7 @@ TEST(VentanaLista, ModificarVuelveALaFilaYListaVaciaAvisa) {
     EXPECT_EQ(lista.filaActual(), 0);
 }
 
-TEST(VentanaLista, EnterPulsaElBotonEnfocado) {
+TEST(VentanaLista, TecladoEntreLaGrillaYLosBotones) {
     FamiliaPrueba f;
     preparar(f);
     declarante(f, 6, "20100070970", "PRUEBA");
@@ -120,6 +120,9 @@ TEST(VentanaLista, EnterPulsaElBotonEnfocado) {
     QTest::keyClick(lista.grdContribuyentes, Qt::Key_Return);
     EXPECT_EQ(abiertas, 2);
     EXPECT_TRUE(f.mensajes.entradas.empty());
+    // Tab leaves the grid for the buttons rather than walking its cells.
+    QTest::keyClick(lista.grdContribuyentes, Qt::Key_Tab);
+    EXPECT_TRUE(lista.cmdAccion[frmListContrib::Nuevo]->hasFocus());
 }
 
 TEST(VentanaLista, CtrlFinLlegaAlUltimoDeclarante) {
