@@ -82,8 +82,9 @@ FilaParametro fila(const char* numero, const QString& argumento, const QString& 
     return {QString::fromLatin1(numero), argumento, funcion, QString()};
 }
 
-// A street or zone type: the abbreviation padded to 5 characters, then the name; code "12" is read
-// from the first character, every other code from the sixth.
+// A street or zone type: the abbreviation (the declaration report prints the first three
+// characters) padded to 5, then the name; code "12" is listed from the first character, every
+// other code from the sixth.
 QString tipoViaZona(const char* abreviatura, const char* nombre) {
     return QString::fromUtf8(abreviatura).leftJustified(5, u' ') + QString::fromUtf8(nombre);
 }
@@ -136,7 +137,7 @@ std::vector<FilaParametro> filasReferencia(int ultimoAnioUit) {
     // apart); form 4817 offers all but the blank row to the declarant and a person's documents to
     // the spouse.
     filas.push_back(fila("044", QStringLiteral("1"),
-                         funcionDocumento({QStringLiteral("DOCUMENTO NACIONAL DE IDENTIDAD"),
+                         funcionDocumento({QStringLiteral("DOC. NACIONAL DE IDENTIDAD"),
                                            QStringLiteral("DNI"), 8, true, 2, true, true, 5, 1})));
     filas.push_back(fila("044", QStringLiteral("2"),
                          funcionDocumento({QStringLiteral("LIBRETA ELECTORAL ANTIGUA"),
@@ -159,23 +160,23 @@ std::vector<FilaParametro> filasReferencia(int ultimoAnioUit) {
     filas.push_back(fila("047", QStringLiteral("2"), QStringLiteral("NO DOMICILIADO")));
 
     const std::pair<const char*, const char*> vias[] = {
-        {"AV.", "AVENIDA"},  {"JR.", "JIRON"},      {"CAL.", "CALLE"}, {"PJE.", "PASAJE"},
-        {"ALM.", "ALAMEDA"}, {"MAL.", "MALECON"},   {"OVA.", "OVALO"}, {"PRQ.", "PARQUE"},
-        {"PLZ.", "PLAZA"},   {"CAR.", "CARRETERA"}, {"BLK.", "BLOCK"}, {"OTR.", "OTROS"},
+        {"AV.", "AVENIDA"}, {"JR.", "JIRON"},     {"CAL", "CALLE"}, {"PJE", "PASAJE"},
+        {"ALM", "ALAMEDA"}, {"MAL", "MALECON"},   {"OVA", "OVALO"}, {"PRQ", "PARQUE"},
+        {"PLZ", "PLAZA"},   {"CAR", "CARRETERA"}, {"BLK", "BLOCK"}, {"OTR", "OTROS"},
     };
     const std::pair<const char*, const char*> zonas[] = {
-        {"URB.", "URBANIZACION"},
-        {"P.J.", "PUEBLO JOVEN"},
-        {"U.V.", "UNIDAD VECINAL"},
-        {"C.H.", "CONJ. HABITACIONAL"},
-        {"A.H.", "ASENTAMIENTO HUMANO"},
-        {"COO.", "COOPERATIVA"},
-        {"RES.", "RESIDENCIAL"},
-        {"Z.I.", "ZONA INDUSTRIAL"},
-        {"GRU.", "GRUPO"},
-        {"CAS.", "CASERIO"},
-        {"FND.", "FUNDO"},
-        {"OTR.", "OTROS"},
+        {"URB", "URBANIZACION"},
+        {"PJ.", "PUEBLO JOVEN"},
+        {"UV.", "UNIDAD VECINAL"},
+        {"CH.", "CONJ. HABITACIONAL"},
+        {"AH.", "ASENTAMIENTO HUMANO"},
+        {"COO", "COOPERATIVA"},
+        {"RES", "RESIDENCIAL"},
+        {"ZI.", "ZONA INDUSTRIAL"},
+        {"GRU", "GRUPO"},
+        {"CAS", "CASERIO"},
+        {"FND", "FUNDO"},
+        {"OTR", "OTROS"},
     };
     for (int i = 0; i < 12; ++i) {
         const QString codigo = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
@@ -265,7 +266,7 @@ ErrorMotor sembrarReferencias(BaseDatos& bd, int ultimoAnioUit) {
         const ErrorMotor e = bd.ejecutar(
             QStringLiteral("INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param) SELECT ?, ?, ?, ? "
                            "WHERE NOT EXISTS (SELECT 1 FROM PARAM WHERE Numero = ? AND Argumento = ?)"),
-            {f.numero, f.argumento, f.funcion, f.correl, f.numero, f.argumento});
+            {f.numero, f.argumento, f.funcion, comoTexto(f.correl), f.numero, f.argumento});
         if (e) return e;
     }
     for (const TextoError& m : textosError())

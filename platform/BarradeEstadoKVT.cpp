@@ -6,30 +6,69 @@
 
 namespace kvt {
 
+namespace {
+
+// A long declarant name must not widen the window nor squeeze the other fields: it is cut with an
+// ellipsis where the line ends, and the whole name stays in the tooltip.
+class EtiquetaRecortada : public QLabel {
+public:
+    using QLabel::QLabel;
+    void fijarTexto(const QString& texto) {
+        completo_ = texto;
+        setToolTip(texto);
+        recortar();
+    }
+    QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        recortar();
+    }
+
+private:
+    void recortar() {
+        QLabel::setText(fontMetrics().elidedText(completo_, Qt::ElideRight, contentsRect().width() - 2 * margin()));
+    }
+    QString completo_;
+};
+
+// Room for `muestra` inside a sunken panel.
+int anchoPara(const QLabel* l, const QString& muestra) {
+    return l->fontMetrics().horizontalAdvance(muestra) + 2 * l->frameWidth() + 6;
+}
+
+} // namespace
+
 BarradeEstadoKVT::BarradeEstadoKVT(QWidget* padre) : QStatusBar(padre) {
     setObjectName(QStringLiteral("BarradeEstadoKVT"));
     setSizeGripEnabled(false);
-    lblNumdoc = campo(QStringLiteral("Documento:"), 84, 0);
-    lblRazonsocial = campo(QStringLiteral("Razón Social:"), 80, 1);
-    lblPeriodo = campo(QStringLiteral("Ejercicio:"), 34, 0);
-    lblFormulario = campo(QStringLiteral("Formulario:"), 34, 0);
+    // Widths from the font: an eleven-digit RUC and a four-digit year or form number fit whole.
+    lblNumdoc = campo(QStringLiteral("Documento:"), new QLabel, 0);
+    lblNumdoc->setMinimumWidth(anchoPara(lblNumdoc, QStringLiteral("00000000000")));
+    lblRazonsocial = campo(QStringLiteral("Razón Social:"), new EtiquetaRecortada, 1);
+    lblRazonsocial->setMinimumWidth(40);
+    lblPeriodo = campo(QStringLiteral("Ejercicio:"), new QLabel, 0);
+    lblPeriodo->setMinimumWidth(anchoPara(lblPeriodo, QStringLiteral("0000")));
+    lblFormulario = campo(QStringLiteral("Formulario:"), new QLabel, 0);
+    lblFormulario->setMinimumWidth(anchoPara(lblFormulario, QStringLiteral("0000")));
     pgbIndicador = new QProgressBar(this);
     pgbIndicador->setRange(0, 100);
-    pgbIndicador->setMaximumWidth(90);
+    pgbIndicador->setMaximumWidth(70);
     pgbIndicador->setAccessibleName(QStringLiteral("Avance"));
     pgbIndicador->hide();
     addPermanentWidget(pgbIndicador);
 }
 
-QLabel* BarradeEstadoKVT::campo(const QString& etiqueta, int anchoMinimo, int estirar) {
+QLabel* BarradeEstadoKVT::campo(const QString& etiqueta, QLabel* valor, int estirar) {
     auto* caja = new QWidget(this);
     auto* capa = new QHBoxLayout(caja);
     capa->setContentsMargins(2, 0, 2, 0);
     capa->setSpacing(4);
     auto* titulo = new QLabel(etiqueta, caja);
-    auto* valor = new QLabel(caja);
+    valor->setParent(caja);
     valor->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    valor->setMinimumWidth(anchoMinimo);
     valor->setAccessibleName(etiqueta);
     valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
     capa->addWidget(titulo);
@@ -44,7 +83,7 @@ void BarradeEstadoKVT::setNumdoc(const QString& v) {
 }
 void BarradeEstadoKVT::setRazonsocial(const QString& v) {
     razonsocial_ = v;
-    lblRazonsocial->setText(v);
+    static_cast<EtiquetaRecortada*>(lblRazonsocial)->fijarTexto(v);
 }
 void BarradeEstadoKVT::setPeriodo_ejercicio(const QString& v) {
     periodo_ = v;

@@ -36,7 +36,7 @@ public:
     QString lineaEstado() const;
 
 private:
-    QLabel* campo(const QString& etiqueta, int anchoMinimo, int estirar);
+    QLabel* campo(const QString& etiqueta, QLabel* valor, int estirar);
     QString numdoc_, razonsocial_, periodo_, formulario_;
     int indicador_ = 0;
     QLabel *lblNumdoc, *lblRazonsocial, *lblPeriodo, *lblFormulario;

@@ -8,10 +8,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace kvt {
 
@@ -51,6 +53,8 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) :
     grdContribuyentes->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdContribuyentes->setSelectionMode(QAbstractItemView::SingleSelection);
     grdContribuyentes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the buttons; the arrows move within the list.
+    grdContribuyentes->setTabKeyNavigation(false);
     grdContribuyentes->setAlternatingRowColors(true);
     grdContribuyentes->verticalHeader()->setDefaultSectionSize(grdContribuyentes->fontMetrics().height() + 6);
     grdContribuyentes->verticalHeader()->hide();
@@ -69,18 +73,44 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) :
     const char* textos[] = {"&Nuevo", "&Modificar", "&Eliminar", "&Salir", "Mod. &RUC de 8 a 11"};
     for (int i = 0; i < 5; ++i) {
         cmdAccion[i] = new QPushButton(QString::fromUtf8(textos[i]));
+        // No button is the window's default (Enter in the grid presses nothing), but Enter on a
+        // focused button presses that button.
         cmdAccion[i]->setAutoDefault(false);
+        cmdAccion[i]->installEventFilter(this);
         connect(cmdAccion[i], &QPushButton::clicked, this, [this, i] { accion(i); });
     }
     for (int i : {0, 1, 2, 4}) botones->addWidget(cmdAccion[i]);
     botones->addStretch();
     botones->addWidget(cmdAccion[Salir]);
     raiz->addLayout(botones);
+    QWidget::setTabOrder(cmdAccion[Eliminar], cmdAccion[Mod8a11]);
+    QWidget::setTabOrder(cmdAccion[Mod8a11], cmdAccion[Salir]);
     // The move to an 11-digit RUC comes with its own backup and copy; until then it stays off.
     cmdAccion[Mod8a11]->setEnabled(false);
 
+    grdContribuyentes->installEventFilter(this);
     connect(grdContribuyentes, &QTableView::doubleClicked, this, [this] { accion(Modificar); });
     releer();
+}
+
+bool frmListContrib::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        // The list reads its rows as they are shown; Ctrl+End means the last declarant, so the
+        // rest is read first and the grid then moves there as usual.
+        if (objeto == grdContribuyentes && k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier)) {
+            RelojDeArena reloj;
+            dtaContribuyentes->asegurarFila(std::numeric_limits<int>::max());
+            return false;
+        }
+        auto* boton = qobject_cast<QPushButton*>(objeto);
+        if (boton && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (boton->isEnabled()) boton->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 int frmListContrib::filaActual() const {

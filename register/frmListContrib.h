@@ -40,6 +40,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     bool listaVacia();
     void modificar(int modo);

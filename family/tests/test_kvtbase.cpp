@@ -167,13 +167,20 @@ TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
     EXPECT_EQ(LeerParametro(s, "044", "6", 130, 1), kFuncionRuc);
     struct Doc {
         const char* tipo;
+        const char* largo;
         const char* corto;
         const char* longitud;
         char datos, regla;
     };
-    for (const Doc& d : {Doc{"1", "DNI", "08", '5', '1'}, Doc{"2", "L.E.", "08", '5', '0'},
-                         Doc{"3", "C.I.M.", "10", '5', '0'}, Doc{"4", "CARNE EXT.", "12", '0', '0'},
-                         Doc{"6", "RUC", "11", '5', '0'}, Doc{"7", "PASAPORTE", "12", '0', '0'}}) {
+    for (const Doc& d :
+         {Doc{"1", "DOC. NACIONAL DE IDENTIDAD", "DNI", "08", '5', '1'},
+          Doc{"2", "LIBRETA ELECTORAL ANTIGUA", "L.E.", "08", '5', '0'},
+          Doc{"3", "CARNE DE IDENTIDAD MILITAR", "C.I.M.", "10", '5', '0'},
+          Doc{"4", "CARNE DE EXTRANJERIA", "CARNE EXT.", "12", '0', '0'},
+          Doc{"6", "REG. UNICO DE CONTRIBUYENTES", "RUC", "11", '5', '0'},
+          Doc{"7", "PASAPORTE", "PASAPORTE", "12", '0', '0'}}) {
+        // The register lists the name in 1-30: it must end there, not be cut.
+        EXPECT_EQ(LeerParametro(s, "044", d.tipo, 31, 1).trimmed(), d.largo) << d.tipo;
         EXPECT_EQ(LeerParametro(s, "044", d.tipo, 11, 32).trimmed(), d.corto) << d.tipo;
         EXPECT_EQ(LeerParametro(s, "044", d.tipo, 2, 46), d.longitud) << d.tipo;
         EXPECT_EQ(LeerParametro(s, "044", d.tipo, 1, 128), QString(d.datos)) << d.tipo;
@@ -222,9 +229,12 @@ TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
     EXPECT_GE(si.contar("SELECT count(*) FROM PARAM WHERE Numero = '976'"), 24);
     for (const char* lista : {"058", "059"}) {
         const QStringList items = ItemsComboParam(s, lista, "*", 1, 30, 0, 0, 1);
-        EXPECT_TRUE(items.contains("12     OTR. OTROS")) << lista; // "12" shows from its first character
+        EXPECT_TRUE(items.contains("12     OTR  OTROS")) << lista; // "12" shows from its first character
         EXPECT_TRUE(items.contains(lista == QString("058") ? "01     AVENIDA" : "01     URBANIZACION"))
             << lista;
+        // The declaration report prints the first three characters: the whole abbreviation.
+        for (const QString& codigo : si.lista("SELECT Argumento FROM PARAM WHERE Numero = ?", {lista}))
+            EXPECT_EQ(LeerParametro(s, lista, codigo, 2, 4), "  ") << lista << " " << codigo;
     }
     EXPECT_EQ(si.lista("SELECT Argumento FROM PARAM WHERE Numero = '404' ORDER BY Argumento").join(','), [] {
         QStringList l;
@@ -240,6 +250,9 @@ TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
     const Componente c;
     for (const QString& viejo : si.lista("SELECT Argumento FROM PARAM WHERE Numero = '901'"))
         EXPECT_TRUE(c.ValidaRuc(LeerParametro(s, "901", viejo, 11, 1))) << viejo;
+
+    // Correl_param is empty text, never NULL, in the rows the family brings.
+    EXPECT_EQ(si.contar("SELECT count(*) FROM PARAM WHERE Correl_param IS NULL"), 0);
 
     for (int codigo : {1, 8, 9, 10, 151, 152, 552, 553, 554, 555, 564})
         EXPECT_FALSE(MensajeError(s, codigo).isEmpty()) << codigo;

@@ -2,6 +2,7 @@
 
 #include "Ayuda.h"
 #include "Comunes.h"
+#include "Numeros.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,13 +16,17 @@ namespace kvt {
 
 namespace {
 
-// Values read as numbers line up on the right.
+// The value is the leading number of its text as Val reads it (blanks inside skipped, so "4 950"
+// is 4950), which SQL's own conversion does not do; numbers line up on the right.
 class ModeloUIT : public QSqlQueryModel {
 public:
     using QSqlQueryModel::QSqlQueryModel;
     QVariant data(const QModelIndex& i, int rol) const override {
-        if (rol == Qt::TextAlignmentRole && i.column() == 1)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (i.column() == 1) {
+            if (rol == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            if (rol == Qt::DisplayRole || rol == Qt::EditRole)
+                return Val(QSqlQueryModel::data(i, Qt::DisplayRole).toString());
+        }
         return QSqlQueryModel::data(i, rol);
     }
 };
@@ -59,9 +64,8 @@ FrmConsultas::FrmConsultas(Sesion& s, QWidget* principal) : QDialog(principal), 
         titulo1 = QStringLiteral("Periodo");
         titulo2 = QStringLiteral("Valor");
         grdConsulta->setAccessibleName(QStringLiteral("UIT"));
-        // The value is the leading number of the first twelve characters, as Val reads it.
         modelo_->setQuery(QStringLiteral("SELECT substr(Argumento, 1, 8) AS codigo, "
-                                         "CAST(substr(Funcion, 1, 12) AS REAL) AS descrip "
+                                         "substr(Funcion, 1, 12) AS descrip "
                                          "FROM PARAM WHERE Numero = '404' ORDER BY 1 DESC"),
                           s_.BaseDatos.conexion());
     }

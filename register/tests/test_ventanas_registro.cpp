@@ -102,6 +102,44 @@ TEST(VentanaLista, ModificarVuelveALaFilaYListaVaciaAvisa) {
     EXPECT_EQ(lista.filaActual(), 0);
 }
 
+TEST(VentanaLista, TecladoEntreLaGrillaYLosBotones) {
+    FamiliaPrueba f;
+    preparar(f);
+    declarante(f, 6, "20100070970", "PRUEBA");
+    frmListContrib lista(f.sesion, Componente{});
+    int abiertas = 0;
+    lista.abrirEntrada = [&](FrmContrib&) { ++abiertas; };
+    mostrar(lista);
+    for (auto tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        lista.cmdAccion[frmListContrib::Modificar]->setFocus();
+        QTest::keyClick(lista.cmdAccion[frmListContrib::Modificar], tecla);
+    }
+    EXPECT_EQ(abiertas, 2);
+    // Enter in the grid is no hidden shortcut to any button.
+    lista.grdContribuyentes->setFocus();
+    QTest::keyClick(lista.grdContribuyentes, Qt::Key_Return);
+    EXPECT_EQ(abiertas, 2);
+    EXPECT_TRUE(f.mensajes.entradas.empty());
+    // Tab leaves the grid for the buttons rather than walking its cells.
+    QTest::keyClick(lista.grdContribuyentes, Qt::Key_Tab);
+    EXPECT_TRUE(lista.cmdAccion[frmListContrib::Nuevo]->hasFocus());
+}
+
+TEST(VentanaLista, CtrlFinLlegaAlUltimoDeclarante) {
+    FamiliaPrueba f;
+    preparar(f);
+    // More declarants than one page of the list holds.
+    f.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+          "INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) "
+          "SELECT 6, '205' || printf('%08d', i), 'PRUEBA', 'N', 1 FROM n");
+    frmListContrib lista(f.sesion, Componente{});
+    mostrar(lista);
+    lista.grdContribuyentes->setFocus();
+    QTest::keyClick(lista.grdContribuyentes, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(lista.filaActual(), 699);
+    EXPECT_EQ(lista.dtaContribuyentes->fila(lista.filaActual()).docId, "20500000700");
+}
+
 TEST(VentanaEntrada, NuevoRucConRazonSocial) {
     FamiliaPrueba f;
     preparar(f);

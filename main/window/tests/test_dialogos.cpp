@@ -33,7 +33,7 @@ TEST(FrmConsultas, elPeriodoMasRecientePrimeroYElValorComoNumero) {
     FamiliaPrueba f;
     f.parametro(QStringLiteral("404"), QStringLiteral("20230101"), QStringLiteral("4950        resto"));
     f.parametro(QStringLiteral("404"), QStringLiteral("20240101"), QStringLiteral("  5150.50"));
-    f.parametro(QStringLiteral("404"), QStringLiteral("20220101X"), QStringLiteral("4600"));
+    f.parametro(QStringLiteral("404"), QStringLiteral("20220101X"), QStringLiteral("4 600"));
     f.parametro(QStringLiteral("924"), QStringLiteral("20240101"), QStringLiteral("3.5"));
     f.sesion.ModoAccion = 1;
     FrmConsultas d(f.sesion, nullptr);
@@ -45,6 +45,7 @@ TEST(FrmConsultas, elPeriodoMasRecientePrimeroYElValorComoNumero) {
     EXPECT_EQ(periodos, (QStringList{"20240101", "20230101", "20220101"}));
     EXPECT_DOUBLE_EQ(m->index(0, 1).data().toDouble(), 5150.5);
     EXPECT_DOUBLE_EQ(m->index(1, 1).data().toDouble(), 4950);
+    EXPECT_DOUBLE_EQ(m->index(2, 1).data().toDouble(), 4600);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -146,6 +147,36 @@ TEST(MDIFrm, moverElRatonSobreElFondoVaciaSoloElNombre) {
     p.m.mnuUIT->trigger();
     EXPECT_EQ(b->razonsocial(), QString());
     EXPECT_EQ(b->numdoc(), QStringLiteral("20100066603"));
+}
+
+TEST(MDIFrm, laLineaDeEstadoMuestraElRucEnteroSinEnsancharLaVentana) {
+    Principal p;
+    ASSERT_TRUE(p.m.cargar());
+    const int ancho = p.m.width();
+    BarradeEstadoKVT* b = p.m.barraEstado();
+    const QString nombre = QStringLiteral("COMERCIAL ANDINA DE INVERSIONES Y SERVICIOS GENERALES DEL SUR SAC");
+    b->setNumdoc(QStringLiteral("20100066603"));
+    b->setRazonsocial(nombre);
+    b->setPeriodo_ejercicio(QStringLiteral("2024"));
+    QApplication::processEvents();
+    EXPECT_EQ(p.m.width(), ancho);
+    auto valor = [b](const char* etiqueta) {
+        for (QLabel* l : b->findChildren<QLabel*>())
+            if (l->accessibleName() == QString::fromUtf8(etiqueta)) return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    for (const char* etiqueta : {"Documento:", "Ejercicio:", "Formulario:"}) {
+        SCOPED_TRACE(etiqueta);
+        QLabel* l = valor(etiqueta);
+        ASSERT_NE(l, nullptr);
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()));
+    }
+    // The name is cut to the room left, whole in its tooltip; the property keeps it whole.
+    QLabel* l = valor("Razón Social:");
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(l->toolTip(), nombre);
+    EXPECT_EQ(b->razonsocial(), nombre);
 }
 
 TEST(MDIFrm, salirCierraLaBaseYTermina) {
