@@ -131,6 +131,12 @@ QString CampoFueraDeCarpeta(const LineaComandoResumen& lc) {
                        "Línea de comandos no válida: el %1 \"%2\" no puede formar parte de un nombre de "
                        "archivo. No se generó el resumen de envío.")
                 .arg(QString::fromUtf8(nombre), *valor);
+    // A cut line names the summary after whatever is left, down to an eight-digit name that can be
+    // a registered report's file; the launcher always passes every position.
+    if (lc.control.size() < 8)
+        return QStringLiteral("Línea de comandos no válida: se esperaban 36 caracteres (tipo y número de "
+                              "documento, formulario, periodo, código y número de control). No se generó el "
+                              "resumen de envío.");
     return {};
 }
 

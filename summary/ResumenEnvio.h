@@ -30,7 +30,8 @@ QString PeriodoConsulta(const QString& periodo);
 QString PeriodoMostrado(const QString& periodo);
 
 // The message refusing a command line whose form, period, code or control number could lead a file
-// name out of its folder (a folder separator or ".."); "" when the line is safe.
+// name out of its folder (a folder separator or ".."), or that is cut short of its 36 characters;
+// "" when the line is safe.
 QString CampoFueraDeCarpeta(const LineaComandoResumen& lc);
 
 // The outcome of one run, for the program's exit status.

@@ -37,7 +37,9 @@ TEST(LineaComandoResumen, CamposPorPosicion) {
 TEST(LineaComandoResumen, CamposQueSalenDeSuCarpetaSeRechazan) {
     const char* inseguras[] = {"0620123456789    4817200400A../../x", "0620123456789    4817/tmp/A12345678",
                                "0620123456789    4817200400/12345678", "0620123456789    4817..\\..A12345678",
-                               "0620123456789    ..  200400A12345678"};
+                               "0620123456789    ..  200400A12345678",
+                               // cut short: the summary would take a report file's eight-digit name
+                               "0620123456789    00000001", ""};
     for (const char* l : inseguras)
         EXPECT_FALSE(CampoFueraDeCarpeta(CortarLineaComando({l})).isEmpty()) << l;
     // The document number never enters a file name.
@@ -259,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Resumen4817, ArchivosResumen, ::testing::ValuesIn(kCaso
 // anything is written: no SPOOL row, no trace, no file in either folder.
 TEST_F(FamiliaResumen, LineaInseguraNoEscribeNada) {
     for (const QString& l :
-         {linea("06", kRuc, "200400", "A", "../../xx"), linea("06", kRuc, "20/400", "A", "1")}) {
+         {linea("06", kRuc, "200400", "A", "../../xx"), linea("06", kRuc, "20/400", "A", "1"),
+          QStringLiteral("0620123456789    00000001")}) {
         SCOPED_TRACE(l.toStdString());
         const Salida s = correr(l);
         EXPECT_EQ(s.codigo, 1);
