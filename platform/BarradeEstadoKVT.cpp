@@ -29,7 +29,8 @@ protected:
 
 private:
     void recortar() {
-        QLabel::setText(fontMetrics().elidedText(completo_, Qt::ElideRight, contentsRect().width() - 2 * margin()));
+        QLabel::setText(
+            fontMetrics().elidedText(completo_, Qt::ElideRight, contentsRect().width() - 2 * margin()));
     }
     QString completo_;
 };

@@ -34,9 +34,11 @@ QLabel* etiqueta(const QString& texto, QWidget* campo) {
 }
 
 // Room for n capital letters or digits.
-int anchoCaracteres(const QWidget* w, int n) { return w->fontMetrics().horizontalAdvance(QString(n, u'X')) + 16; }
+int anchoCaracteres(const QWidget* w, int n) {
+    return w->fontMetrics().horizontalAdvance(QString(n, u'X')) + 16;
+}
 
-}  // namespace
+} // namespace
 
 FrmContrib::FrmContrib(Sesion& s, const Componente& c, int modo, const FilaDeclarante& fila, QWidget* padre)
     : QDialog(padre), s_(s), c_(c), modo_(modo) {
@@ -82,7 +84,8 @@ void FrmContrib::construir() {
         txtNumRuc11->setAlignment(Qt::AlignRight);
         lblNumRuc = etiqueta(QStringLiteral("Número de RUC :"), txtNumRuc);
         lblNumRuc11 = etiqueta(QStringLiteral("Número de RUC a 11 Dígitos :"), txtNumRuc11);
-        for (QLineEdit* e : {txtNumRuc, txtNumRuc11}) e->setFixedWidth(anchoCaracteres(e, 11));
+        for (QLineEdit* e : {txtNumRuc, txtNumRuc11})
+            e->setFixedWidth(anchoCaracteres(e, 11));
         g->addWidget(lblNumRuc, 0, 0);
         g->addWidget(txtNumRuc, 0, 1);
         g->addWidget(lblNumRuc11, 1, 0);
@@ -115,7 +118,8 @@ void FrmContrib::construir() {
     }
     lAreasDoc->addWidget(fraDocumento[1], 0, 0);
     lAreasDoc->addWidget(fraDocumento[0], 0, 0);
-    areasDoc->setMinimumHeight(qMax(fraDocumento[0]->sizeHint().height(), fraDocumento[1]->sizeHint().height()));
+    areasDoc->setMinimumHeight(
+        qMax(fraDocumento[0]->sizeHint().height(), fraDocumento[1]->sizeHint().height()));
     lDoc->addWidget(areasDoc);
     raiz->addWidget(fraDoc);
 
@@ -191,10 +195,11 @@ void FrmContrib::construir() {
     lBotones->addWidget(cmdCancelar);
     raiz->addLayout(lBotones);
 
-    QWidget* orden[] = {optTipoDoc[0], optTipoDoc[1], txtNumRuc, txtNumRuc11, cboCodDoc, txtDescDoc, TxtNumDoc,
-                        optDesc[0],    optDesc[1],    TxtRazon,  TxtApePat,   txtApeMat, txtNombre1, cmdGrabar,
-                        cmdCancelar};
-    for (size_t i = 1; i < std::size(orden); ++i) setTabOrder(orden[i - 1], orden[i]);
+    QWidget* orden[] = {optTipoDoc[0], optTipoDoc[1], txtNumRuc,  txtNumRuc11, cboCodDoc,
+                        txtDescDoc,    TxtNumDoc,     optDesc[0], optDesc[1],  TxtRazon,
+                        TxtApePat,     txtApeMat,     txtNombre1, cmdGrabar,   cmdCancelar};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
 
     // Input rules; while a business name is there, Enter saves.
     auto reglas = [this](QWidget* w, ReglasCampo r) {
@@ -215,12 +220,21 @@ void FrmContrib::construir() {
         cboCodDoc->setFocus();
         return false;
     };
-    for (QLineEdit* e : {TxtRazon, TxtApePat, txtApeMat, txtNombre1}) reglas(e, {true, true, Filtro::Caracter});
+    for (QLineEdit* e : {TxtRazon, TxtApePat, txtApeMat, txtNombre1})
+        reglas(e, {true, true, Filtro::Caracter});
 
-    connect(optTipoDoc[0], &QRadioButton::toggled, this, [this](bool on) { if (on) elegirRuc(); });
-    connect(optTipoDoc[1], &QRadioButton::toggled, this, [this](bool on) { if (on) elegirOtros(); });
-    connect(optDesc[0], &QRadioButton::toggled, this, [this](bool on) { if (on) elegirRazon(); });
-    connect(optDesc[1], &QRadioButton::toggled, this, [this](bool on) { if (on) elegirPersona(); });
+    connect(optTipoDoc[0], &QRadioButton::toggled, this, [this](bool on) {
+        if (on) elegirRuc();
+    });
+    connect(optTipoDoc[1], &QRadioButton::toggled, this, [this](bool on) {
+        if (on) elegirOtros();
+    });
+    connect(optDesc[0], &QRadioButton::toggled, this, [this](bool on) {
+        if (on) elegirRazon();
+    });
+    connect(optDesc[1], &QRadioButton::toggled, this, [this](bool on) {
+        if (on) elegirPersona();
+    });
     for (QRadioButton* o : {optTipoDoc[0], optTipoDoc[1], optDesc[0], optDesc[1]})
         connect(o, &QRadioButton::toggled, this, &FrmContrib::cambio);
     connect(cboCodDoc, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -350,13 +364,15 @@ void FrmContrib::elegirRazon() {
     fraDescripcion[0]->show();
     fraDescripcion[1]->hide();
     // A new RUC declarant is named once his RUC is complete.
-    TxtRazon->setEnabled(!(modo_ == kContNuevo && optTipoDoc[0]->isChecked() && txtNumRuc->text().size() < 11));
+    TxtRazon->setEnabled(
+        !(modo_ == kContNuevo && optTipoDoc[0]->isChecked() && txtNumRuc->text().size() < 11));
 }
 
 void FrmContrib::elegirPersona() {
     fraDescripcion[1]->show();
     fraDescripcion[0]->hide();
-    for (QLineEdit* e : {TxtApePat, txtApeMat, txtNombre1}) e->setEnabled(true);
+    for (QLineEdit* e : {TxtApePat, txtApeMat, txtNombre1})
+        e->setEnabled(true);
 }
 
 void FrmContrib::tipoElegido() {
@@ -412,14 +428,29 @@ DatosDeclarante FrmContrib::datos() const {
 void FrmContrib::enfocar(Campo campo) {
     QWidget* w = nullptr;
     switch (campo) {
-    case Campo::Ruc: w = txtNumRuc; break;
-    case Campo::Ruc11: w = txtNumRuc11; break;
-    case Campo::TipoDoc: w = cboCodDoc; break;
-    case Campo::NumeroDoc: w = TxtNumDoc; break;
-    case Campo::Razon: w = TxtRazon; break;
-    case Campo::ApellidoP: w = TxtApePat; break;
-    case Campo::Nombres: w = txtNombre1; break;
-    case Campo::Ninguno: break;
+    case Campo::Ruc:
+        w = txtNumRuc;
+        break;
+    case Campo::Ruc11:
+        w = txtNumRuc11;
+        break;
+    case Campo::TipoDoc:
+        w = cboCodDoc;
+        break;
+    case Campo::NumeroDoc:
+        w = TxtNumDoc;
+        break;
+    case Campo::Razon:
+        w = TxtRazon;
+        break;
+    case Campo::ApellidoP:
+        w = TxtApePat;
+        break;
+    case Campo::Nombres:
+        w = txtNombre1;
+        break;
+    case Campo::Ninguno:
+        break;
     }
     if (w && w->isEnabled()) w->setFocus();
 }
@@ -456,9 +487,10 @@ bool FrmContrib::grabar() {
 
 void FrmContrib::reject() {
     if (DatosModificados &&
-        s_.msg().preguntar(titulo(),
-                           QStringLiteral("¿Los Datos del Declarante han sido modificados, desea guardar los cambios?"),
-                           true, this)) {
+        s_.msg().preguntar(
+            titulo(),
+            QStringLiteral("¿Los Datos del Declarante han sido modificados, desea guardar los cambios?"),
+            true, this)) {
         grabar();
         return;
     }
@@ -474,4 +506,4 @@ void FrmContrib::done(int r) {
     QDialog::done(r);
 }
 
-}  // namespace kvt
+} // namespace kvt

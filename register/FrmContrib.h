@@ -21,7 +21,8 @@ class FrmContrib : public QDialog {
     Q_OBJECT
 public:
     // `fila` is the list's current row (ContAbrir, Cont8a11).
-    FrmContrib(Sesion& s, const Componente& c, int modo, const FilaDeclarante& fila = {}, QWidget* padre = nullptr);
+    FrmContrib(Sesion& s, const Componente& c, int modo, const FilaDeclarante& fila = {},
+               QWidget* padre = nullptr);
     ~FrmContrib() override;
 
     // The migration's saving, once the checks passed; returns true when the window may close.
@@ -34,8 +35,8 @@ public:
 
     // Controls, under the names the family's register gives them.
     QGroupBox* fraDoc;
-    std::array<QRadioButton*, 2> optTipoDoc;    // 0 RUC, 1 other documents
-    std::array<QFrame*, 2> fraDocumento;        // 1 the RUC area, 0 the other-document area
+    std::array<QRadioButton*, 2> optTipoDoc; // 0 RUC, 1 other documents
+    std::array<QFrame*, 2> fraDocumento;     // 1 the RUC area, 0 the other-document area
     QLabel* lblNumRuc;
     QLineEdit* txtNumRuc;
     QLabel* lblNumRuc11;
@@ -44,8 +45,8 @@ public:
     QLineEdit* txtDescDoc;
     QLineEdit* TxtNumDoc;
     QGroupBox* fraDesc;
-    std::array<QRadioButton*, 2> optDesc;       // 0 business name, 1 a person's names
-    std::array<QFrame*, 2> fraDescripcion;      // 0 business name, 1 surnames and names
+    std::array<QRadioButton*, 2> optDesc;  // 0 business name, 1 a person's names
+    std::array<QFrame*, 2> fraDescripcion; // 0 business name, 1 surnames and names
     QLineEdit* TxtRazon;
     QLineEdit* TxtApePat;
     QLineEdit* txtApeMat;
@@ -80,11 +81,11 @@ private:
     Sesion& s_;
     Componente c_;
     int modo_;
-    QString clave_;  // the number as the row holds it (change, migration)
+    QString clave_; // the number as the row holds it (change, migration)
     bool Cargando = true;
     bool DatosModificados = false;
     bool activado_ = false;
     bool cerrando_ = false;
 };
 
-}  // namespace kvt
+} // namespace kvt

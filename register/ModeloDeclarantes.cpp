@@ -31,7 +31,8 @@ ErrorMotor ModeloDeclarantes::leerPagina() {
     QVector<QVector<QVariant>> nuevas;
     while (q.next()) {
         QVector<QVariant> f(kColumnas);
-        for (int i = 0; i < kColumnas; ++i) f[i] = q.value(i);
+        for (int i = 0; i < kColumnas; ++i)
+            f[i] = q.value(i);
         nuevas.push_back(std::move(f));
     }
     q.finish();
@@ -46,7 +47,8 @@ ErrorMotor ModeloDeclarantes::leerPagina() {
 }
 
 void ModeloDeclarantes::asegurarFila(int fila) {
-    while (fila >= filas_.size() && !fin_) leerPagina();
+    while (fila >= filas_.size() && !fin_)
+        leerPagina();
 }
 
 FilaDeclarante ModeloDeclarantes::fila(int i) const {
@@ -64,26 +66,34 @@ FilaDeclarante ModeloDeclarantes::fila(int i) const {
     return f;
 }
 
-int ModeloDeclarantes::rowCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : int(filas_.size()); }
-int ModeloDeclarantes::columnCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : kColumnas; }
+int ModeloDeclarantes::rowCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : int(filas_.size());
+}
+int ModeloDeclarantes::columnCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : kColumnas;
+}
 
 QVariant ModeloDeclarantes::data(const QModelIndex& i, int rol) const {
-    if (!i.isValid() || i.row() >= filas_.size() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
+    if (!i.isValid() || i.row() >= filas_.size() || (rol != Qt::DisplayRole && rol != Qt::EditRole))
+        return {};
     return filas_[i.row()][i.column()];
 }
 
 QVariant ModeloDeclarantes::headerData(int seccion, Qt::Orientation o, int rol) const {
-    static const char* titulos[kColumnas] = {"Tipo Doc.",  "Tip_Doc_d",  "Nro. Doc.", "Nombre o Razón Social",
-                                             "Tipo_Ingreso", "Apellido_p", "Apellido_m", "Nombre_1", "Nombre_2"};
+    static const char* titulos[kColumnas] = {
+        "Tipo Doc.",  "Tip_Doc_d", "Nro. Doc.", "Nombre o Razón Social", "Tipo_Ingreso", "Apellido_p",
+        "Apellido_m", "Nombre_1",  "Nombre_2"};
     if (o == Qt::Horizontal && rol == Qt::DisplayRole && seccion >= 0 && seccion < kColumnas)
         return QString::fromUtf8(titulos[seccion]);
     return QAbstractTableModel::headerData(seccion, o, rol);
 }
 
-bool ModeloDeclarantes::canFetchMore(const QModelIndex& padre) const { return !padre.isValid() && !fin_; }
+bool ModeloDeclarantes::canFetchMore(const QModelIndex& padre) const {
+    return !padre.isValid() && !fin_;
+}
 
 void ModeloDeclarantes::fetchMore(const QModelIndex& padre) {
     if (!padre.isValid() && !fin_) leerPagina();
 }
 
-}  // namespace kvt
+} // namespace kvt

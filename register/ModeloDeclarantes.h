@@ -38,4 +38,4 @@ private:
     bool fin_ = true;
 };
 
-}  // namespace kvt
+} // namespace kvt

@@ -10,7 +10,8 @@ namespace kvt {
 
 bool ExisteDeclarante(Sesion& s, int tipo, const QString& numero) {
     return s.BaseDatos
-        .valor(QStringLiteral("SELECT 1 FROM CONT WHERE Tip_doc_d = ? AND Doc_id_d = ?"), {tipo, numero.trimmed()})
+        .valor(QStringLiteral("SELECT 1 FROM CONT WHERE Tip_doc_d = ? AND Doc_id_d = ?"),
+               {tipo, numero.trimmed()})
         .isValid();
 }
 
@@ -28,7 +29,8 @@ QString MensajeDuplicado(Sesion& s, int tipo, const QString& numero) {
 }
 
 QString NombrePersona(const QString& apellidoP, const QString& apellidoM, const QString& nombres) {
-    return (apellidoP.trimmed() + u' ' + apellidoM.trimmed() + QStringLiteral(", ") + nombres.trimmed()).left(40);
+    return (apellidoP.trimmed() + u' ' + apellidoM.trimmed() + QStringLiteral(", ") + nombres.trimmed())
+        .left(40);
 }
 
 std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d) {
@@ -47,7 +49,8 @@ std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo,
     if (d.porRuc && modo == kCont8a11 && !rucValido(d.ruc11)) return codigo(1, Campo::Ruc11);
     if (d.porRuc && modo == kContNuevo && !rucValido(d.ruc)) return codigo(1, Campo::Ruc);
     if (modo == kContNuevo && ExisteDeclarante(s, d.tipoClave(), d.numeroClave()))
-        return Falla{MensajeDuplicado(s, d.tipoClave(), d.numeroClave()), d.porRuc ? Campo::Ruc : Campo::NumeroDoc};
+        return Falla{MensajeDuplicado(s, d.tipoClave(), d.numeroClave()),
+                     d.porRuc ? Campo::Ruc : Campo::NumeroDoc};
     if (d.razonSocial) {
         if (d.razon.trimmed().isEmpty()) return Falla{QStringLiteral("Ingrese Razón Social"), Campo::Razon};
     } else {
@@ -74,14 +77,16 @@ ResultadoGrabar GrabarDeclarante(Sesion& s, int modo, const DatosDeclarante& d, 
             return r;
         }
         if (d.razonSocial)
-            r.error = bd.ejecutar(QStringLiteral("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Apellido_p, "
-                                                 "Apellido_m, Nombre_1, Tipo_ingreso) VALUES (?, ?, ?, ?, '', '', '', 1)"),
-                                  {tipo, numero, s.UsuarioSistema, d.razon.trimmed()});
+            r.error = bd.ejecutar(
+                QStringLiteral("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Apellido_p, "
+                               "Apellido_m, Nombre_1, Tipo_ingreso) VALUES (?, ?, ?, ?, '', '', '', 1)"),
+                {tipo, numero, s.UsuarioSistema, d.razon.trimmed()});
         else
-            r.error = bd.ejecutar(QStringLiteral("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Apellido_p, "
-                                                 "Apellido_m, Nombre_1, Tipo_ingreso) VALUES (?, ?, ?, ?, ?, ?, ?, 2)"),
-                                  {tipo, numero, s.UsuarioSistema, NombrePersona(d.apellidoP, d.apellidoM, d.nombres),
-                                   d.apellidoP, d.apellidoM, d.nombres});
+            r.error = bd.ejecutar(
+                QStringLiteral("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Apellido_p, "
+                               "Apellido_m, Nombre_1, Tipo_ingreso) VALUES (?, ?, ?, ?, ?, ?, ?, 2)"),
+                {tipo, numero, s.UsuarioSistema, NombrePersona(d.apellidoP, d.apellidoM, d.nombres),
+                 d.apellidoP, d.apellidoM, d.nombres});
     } else {
         // A business name leaves the person's fields as they were.
         QSqlQuery q =
@@ -89,13 +94,15 @@ ResultadoGrabar GrabarDeclarante(Sesion& s, int modo, const DatosDeclarante& d, 
                 ? bd.consultar(QStringLiteral("UPDATE CONT SET Nombre = ?, Tipo_ingreso = 1 "
                                               "WHERE Tip_doc_d = ? AND Doc_id_d = ?"),
                                {d.razon.trimmed(), tipo, numero}, &r.error)
-                : bd.consultar(QStringLiteral("UPDATE CONT SET Nombre = ?, Apellido_p = ?, Apellido_m = ?, "
-                                              "Nombre_1 = ?, Tipo_ingreso = 2 WHERE Tip_doc_d = ? AND Doc_id_d = ?"),
-                               {NombrePersona(d.apellidoP, d.apellidoM, d.nombres), d.apellidoP, d.apellidoM,
-                                d.nombres, tipo, numero},
-                               &r.error);
+                : bd.consultar(
+                      QStringLiteral("UPDATE CONT SET Nombre = ?, Apellido_p = ?, Apellido_m = ?, "
+                                     "Nombre_1 = ?, Tipo_ingreso = 2 WHERE Tip_doc_d = ? AND Doc_id_d = ?"),
+                      {NombrePersona(d.apellidoP, d.apellidoM, d.nombres), d.apellidoP, d.apellidoM,
+                       d.nombres, tipo, numero},
+                      &r.error);
         if (r.error.ok() && q.numRowsAffected() == 0)
-            r.error = {3021, QStringLiteral("No hay un registro activo: el declarante ya no está registrado.")};
+            r.error = {3021,
+                       QStringLiteral("No hay un registro activo: el declarante ya no está registrado.")};
     }
     if (r.error) return r;
     if (d.porRuc) r.error = PrepararTributos(s, numero, nuevo);
@@ -107,18 +114,19 @@ ResultadoGrabar GrabarDeclarante(Sesion& s, int modo, const DatosDeclarante& d, 
 ErrorMotor PrepararTributos(Sesion& s, const QString& ruc, bool nuevo) {
     BaseDatos& bd = s.BaseDatos;
     ErrorMotor e;
-    const int yaHay = bd.valor(QStringLiteral("SELECT count(*) FROM tmpTributos WHERE Tip_doc_d = 6 AND Doc_id_d = ?"),
-                               {ruc}, &e)
-                          .toInt();
+    const int yaHay =
+        bd.valor(QStringLiteral("SELECT count(*) FROM tmpTributos WHERE Tip_doc_d = 6 AND Doc_id_d = ?"),
+                 {ruc}, &e)
+            .toInt();
     if (e) return e;
-    const QString insertar = QStringLiteral(
-        "INSERT INTO tmpTributos (Tip_doc_d, Doc_id_d, Cod_tributo, Valor, Tasa, DescTributo) VALUES (6, ?, ?, ?, ?, ?)");
+    const QString insertar = QStringLiteral("INSERT INTO tmpTributos (Tip_doc_d, Doc_id_d, Cod_tributo, "
+                                            "Valor, Tasa, DescTributo) VALUES (6, ?, ?, ?, ?, ?)");
     if (yaHay == 0) {
         std::vector<QVariantList> filas;
         if (nuevo) {
-            QSqlQuery q = bd.consultar(
-                QStringLiteral("SELECT Argumento, Funcion FROM PARAM WHERE Numero = '990' AND substr(Funcion, 1, 1) = '1'"),
-                {}, &e);
+            QSqlQuery q = bd.consultar(QStringLiteral("SELECT Argumento, Funcion FROM PARAM WHERE Numero = "
+                                                      "'990' AND substr(Funcion, 1, 1) = '1'"),
+                                       {}, &e);
             while (q.next())
                 filas.push_back({ruc, q.value(0).toString().left(6), 0, 0, q.value(1).toString().mid(7, 15)});
         } else {
@@ -127,7 +135,8 @@ ErrorMotor PrepararTributos(Sesion& s, const QString& ruc, bool nuevo) {
                                                       "WHERE Tip_doc_d = 6 AND Doc_id_d = ?"),
                                        {ruc}, &e);
             while (q.next())
-                filas.push_back({ruc, q.value(0).toString().left(6), q.value(1).isNull() ? QVariant(0) : q.value(1),
+                filas.push_back({ruc, q.value(0).toString().left(6),
+                                 q.value(1).isNull() ? QVariant(0) : q.value(1),
                                  q.value(2).isNull() ? QVariant(0) : q.value(2), QStringLiteral(" ")});
         }
         if (e) return e;
@@ -138,24 +147,28 @@ ErrorMotor PrepararTributos(Sesion& s, const QString& ruc, bool nuevo) {
     std::vector<QVariantList> tributos;
     {
         QSqlQuery q = bd.consultar(
-            QStringLiteral("SELECT Cod_tributo, Valor, Tasa FROM tmpTributos WHERE Tip_doc_d = 6 AND Doc_id_d = ?"),
+            QStringLiteral(
+                "SELECT Cod_tributo, Valor, Tasa FROM tmpTributos WHERE Tip_doc_d = 6 AND Doc_id_d = ?"),
             {ruc}, &e);
-        while (q.next()) tributos.push_back({q.value(0), q.value(1), q.value(2)});
+        while (q.next())
+            tributos.push_back({q.value(0), q.value(1), q.value(2)});
         if (e) return e;
     }
     for (const QVariantList& t : tributos) {
         const QString cod = t[0].toString();
         const double tasa = Val(Formato(t[2].toDouble(), QStringLiteral("###.##")));
         const bool existe =
-            bd.valor(QStringLiteral("SELECT 1 FROM Afectacion WHERE Tip_doc_d = 6 AND Doc_id_d = ? AND Cod_Tributo = ?"),
+            bd.valor(QStringLiteral(
+                         "SELECT 1 FROM Afectacion WHERE Tip_doc_d = 6 AND Doc_id_d = ? AND Cod_Tributo = ?"),
                      {ruc, cod}, &e)
                 .isValid();
         if (e) return e;
         e = existe ? bd.ejecutar(QStringLiteral("UPDATE Afectacion SET Valor = ?, Tasa = ? "
                                                 "WHERE Tip_doc_d = 6 AND Doc_id_d = ? AND Cod_Tributo = ?"),
                                  {t[1], tasa, ruc, cod})
-                   : bd.ejecutar(QStringLiteral("INSERT INTO Afectacion (Tip_doc_d, Doc_id_d, Cod_Tributo, Valor, Tasa) "
-                                                "VALUES (6, ?, ?, ?, ?)"),
+                   : bd.ejecutar(QStringLiteral(
+                                     "INSERT INTO Afectacion (Tip_doc_d, Doc_id_d, Cod_Tributo, Valor, Tasa) "
+                                     "VALUES (6, ?, ?, ?, ?)"),
                                  {ruc, cod, t[1], tasa});
         if (e) return e;
     }
@@ -163,7 +176,8 @@ ErrorMotor PrepararTributos(Sesion& s, const QString& ruc, bool nuevo) {
 }
 
 ErrorMotor LimpiarTributos(Sesion& s, const QString& ruc) {
-    return EjecutarSQL(s, QStringLiteral("DELETE FROM tmpTributos WHERE Tip_doc_d = 6 AND Doc_id_d = ?"), {ruc});
+    return EjecutarSQL(s, QStringLiteral("DELETE FROM tmpTributos WHERE Tip_doc_d = 6 AND Doc_id_d = ?"),
+                       {ruc});
 }
 
 ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero) {
@@ -177,7 +191,8 @@ ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero) {
         QSqlQuery q = bd.consultar(QStringLiteral("SELECT substr(Funcion, 1, 14) FROM PARAM "
                                                   "WHERE Numero = '996' AND substr(Funcion, 16, 1) = 'R'"),
                                    {}, &e);
-        while (q.next()) tablas << q.value(0).toString().trimmed();
+        while (q.next())
+            tablas << q.value(0).toString().trimmed();
         if (e) return e;
     }
     // The declarant himself goes too, whether or not the catalogue lists CONT.
@@ -189,8 +204,9 @@ ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero) {
         const QString real = bd.tablaReal(nombre);
         if (real.isEmpty() || hechas.contains(real.toUpper())) continue;
         hechas.insert(real.toUpper());
-        e = bd.ejecutar(QStringLiteral("DELETE FROM %1 WHERE Tip_doc_d = ? AND Doc_id_d = ?").arg(citar(real)),
-                        {tipo, numero});
+        e = bd.ejecutar(
+            QStringLiteral("DELETE FROM %1 WHERE Tip_doc_d = ? AND Doc_id_d = ?").arg(citar(real)),
+            {tipo, numero});
         if (e) return e;
     }
     const QString migrados = bd.tablaReal(QStringLiteral("FORM_MIGRADOS"));
@@ -208,7 +224,8 @@ ConsultaSql ConsultaListaDeclarantes(Sesion& s, std::optional<std::pair<int, QSt
         "SELECT substr(P.Funcion, 32, 12) AS TipoDoc, C.Tip_doc_d, C.Doc_id_d, C.Nombre, C.Tipo_ingreso, "
         "C.Apellido_p, C.Apellido_m, C.Nombre_1, '' AS Nombre_2 "
         "FROM CONT AS C CROSS JOIN PARAM AS P "
-        "WHERE P.Numero = '044' AND trim(P.Argumento) <> '-' AND CAST(trim(P.Argumento) AS INTEGER) = C.Tip_doc_d");
+        "WHERE P.Numero = '044' AND trim(P.Argumento) <> '-' AND CAST(trim(P.Argumento) AS INTEGER) = "
+        "C.Tip_doc_d");
     if (TipoUsuario(s) != QLatin1String("0")) {
         c.sql += QStringLiteral(" AND C.Usuario = ?");
         c.valores << s.UsuarioSistema;
@@ -223,8 +240,8 @@ ConsultaSql ConsultaListaDeclarantes(Sesion& s, std::optional<std::pair<int, QSt
 }
 
 QString TextoErrorTecnico(const ErrorMotor& e) {
-    return QStringLiteral("Error tecnico: ") + u' ' + QString::number(e.numero) + u'\n' + e.descripcion + u'\n' +
-           QStringLiteral("Intente nuevamente por favor.");
+    return QStringLiteral("Error tecnico: ") + u' ' + QString::number(e.numero) + u'\n' + e.descripcion +
+           u'\n' + QStringLiteral("Intente nuevamente por favor.");
 }
 
-}  // namespace kvt
+} // namespace kvt

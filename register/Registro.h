@@ -25,11 +25,11 @@ inline constexpr int kTipoRuc = 6;
 
 // One row of the declarant list, in the list's column order.
 struct FilaDeclarante {
-    QString tipoDoc;  // short name of the document type
+    QString tipoDoc; // short name of the document type
     int tipDoc = 0;
     QString docId;
     QString nombre;
-    int tipoIngreso = 0;  // 1 business name, 2 a person's names
+    int tipoIngreso = 0; // 1 business name, 2 a person's names
     QString apellidoP, apellidoM, nombre1;
 };
 
@@ -37,7 +37,7 @@ struct FilaDeclarante {
 struct DatosDeclarante {
     bool porRuc = true;
     QString ruc, ruc11;
-    int tipoDoc = -1;  // -1: no type chosen
+    int tipoDoc = -1; // -1: no type chosen
     QString numero;
     bool razonSocial = true;
     QString razon, apellidoP, apellidoM, nombres;
@@ -65,7 +65,7 @@ QString NombrePersona(const QString& apellidoP, const QString& apellidoM, const 
 std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d);
 
 struct ResultadoGrabar {
-    bool duplicado = false;  // a new declarant someone registered meanwhile
+    bool duplicado = false; // a new declarant someone registered meanwhile
     ErrorMotor error;
     bool ok() const { return !duplicado && error.ok(); }
 };
@@ -88,4 +88,4 @@ ConsultaSql ConsultaListaDeclarantes(Sesion& s, std::optional<std::pair<int, QSt
 // "Error tecnico:  n" ..., the list's message for an engine error.
 QString TextoErrorTecnico(const ErrorMotor& e);
 
-}  // namespace kvt
+} // namespace kvt

@@ -34,9 +34,10 @@ struct RelojDeArena {
     bool activo = true;
 };
 
-}  // namespace
+} // namespace
 
-frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) : QDialog(padre), s_(s), c_(c) {
+frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre)
+    : QDialog(padre), s_(s), c_(c) {
     setWindowTitle(QStringLiteral("Declarantes"));
     fijarContextoAyuda(this, kContextoAyuda);
     abrirEntrada = [](FrmContrib& f) { f.exec(); };
@@ -59,7 +60,8 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) :
     grdContribuyentes->verticalHeader()->setDefaultSectionSize(grdContribuyentes->fontMetrics().height() + 6);
     grdContribuyentes->verticalHeader()->hide();
     // The type number, the name parts and the entry kind ride along for the entry window.
-    for (int col : {1, 4, 5, 6, 7, 8}) grdContribuyentes->setColumnHidden(col, true);
+    for (int col : {1, 4, 5, 6, 7, 8})
+        grdContribuyentes->setColumnHidden(col, true);
     const int car = grdContribuyentes->fontMetrics().horizontalAdvance(u'X');
     grdContribuyentes->setColumnWidth(0, car * 12);
     grdContribuyentes->setColumnWidth(2, car * 13);
@@ -79,7 +81,8 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre) :
         cmdAccion[i]->installEventFilter(this);
         connect(cmdAccion[i], &QPushButton::clicked, this, [this, i] { accion(i); });
     }
-    for (int i : {0, 1, 2, 4}) botones->addWidget(cmdAccion[i]);
+    for (int i : {0, 1, 2, 4})
+        botones->addWidget(cmdAccion[i]);
     botones->addStretch();
     botones->addWidget(cmdAccion[Salir]);
     raiz->addLayout(botones);
@@ -98,7 +101,8 @@ bool frmListContrib::eventFilter(QObject* objeto, QEvent* evento) {
         const auto* k = static_cast<QKeyEvent*>(evento);
         // The list reads its rows as they are shown; Ctrl+End means the last declarant, so the
         // rest is read first and the grid then moves there as usual.
-        if (objeto == grdContribuyentes && k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier)) {
+        if (objeto == grdContribuyentes && k->key() == Qt::Key_End &&
+            (k->modifiers() & Qt::ControlModifier)) {
             RelojDeArena reloj;
             dtaContribuyentes->asegurarFila(std::numeric_limits<int>::max());
             return false;
@@ -158,11 +162,20 @@ void frmListContrib::accion(int indice) {
         releer();
         break;
     }
-    case Modificar: modificar(kContAbrir); break;
-    case Mod8a11: modificar(kCont8a11); break;
-    case Eliminar: eliminar(); break;
-    case Salir: salir(); break;
-    default: break;
+    case Modificar:
+        modificar(kContAbrir);
+        break;
+    case Mod8a11:
+        modificar(kCont8a11);
+        break;
+    case Eliminar:
+        eliminar();
+        break;
+    case Salir:
+        salir();
+        break;
+    default:
+        break;
     }
 }
 
@@ -182,22 +195,25 @@ void frmListContrib::modificar(int modo) {
 
 void frmListContrib::eliminar() {
     if (TipoUsuario(s_) != QLatin1String("0")) {
-        s_.msg().error(kTituloEliminar,
-                       QStringLiteral("Solamente el Usuario Administrador puede Eliminar los datos de un Declarante"),
-                       this);
+        s_.msg().error(
+            kTituloEliminar,
+            QStringLiteral("Solamente el Usuario Administrador puede Eliminar los datos de un Declarante"),
+            this);
         return;
     }
     if (listaVacia()) return;
     s_.ModoRegistro = kContElimina;
-    if (!s_.msg().preguntar(kTituloEliminar,
-                            QStringLiteral("¿Confirma que va a eliminar al Declarante y TODOS sus datos asociados?"),
-                            false, this))
+    if (!s_.msg().preguntar(
+            kTituloEliminar,
+            QStringLiteral("¿Confirma que va a eliminar al Declarante y TODOS sus datos asociados?"), false,
+            this))
         return;
-    if (!s_.msg().preguntar(kTituloEliminar,
-                            QStringLiteral("Si Ud. elimina el declarante, también eliminará todos sus datos asociados \n"
-                                           "                        (padrones, declaraciones e históricos)\n"
-                                           "                    ¿Desea realmente eliminar al Declarante?"),
-                            false, this))
+    if (!s_.msg().preguntar(
+            kTituloEliminar,
+            QStringLiteral("Si Ud. elimina el declarante, también eliminará todos sus datos asociados \n"
+                           "                        (padrones, declaraciones e históricos)\n"
+                           "                    ¿Desea realmente eliminar al Declarante?"),
+            false, this))
         return;
     const FilaDeclarante fila = dtaContribuyentes->fila(filaActual());
     ErrorMotor e;
@@ -219,6 +235,8 @@ void frmListContrib::salir() {
 }
 
 // Closing the window is leaving the program, as "&Salir" is.
-void frmListContrib::reject() { salir(); }
+void frmListContrib::reject() {
+    salir();
+}
 
-}  // namespace kvt
+} // namespace kvt

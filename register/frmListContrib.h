@@ -54,4 +54,4 @@ private:
     Componente c_;
 };
 
-}  // namespace kvt
+} // namespace kvt

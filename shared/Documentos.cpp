@@ -21,7 +21,7 @@ QChar caracter(const QString& funcion, int posicion) {
     return posicion - 1 < funcion.size() ? funcion.at(posicion - 1) : QChar(u' ');
 }
 
-}  // namespace
+} // namespace
 
 QStringList ItemsComboTipoDoc(Sesion& s, Programa programa, int posicionBandera, bool itemEnBlanco,
                               bool sinTiposDosTres) {
@@ -55,8 +55,8 @@ QStringList ItemsComboTipoDoc(Sesion& s, Programa programa, int posicionBandera,
     return items;
 }
 
-void LlenarComboTipoDoc(Sesion& s, QComboBox* lista, Programa programa, int posicionBandera, bool itemEnBlanco,
-                        bool sinTiposDosTres) {
+void LlenarComboTipoDoc(Sesion& s, QComboBox* lista, Programa programa, int posicionBandera,
+                        bool itemEnBlanco, bool sinTiposDosTres) {
     // Filling is no choice of the user's: the list's change signals stay quiet.
     const QSignalBlocker silencio(lista);
     lista->clear();
@@ -81,9 +81,9 @@ bool ValidaNumeroDocumento(Sesion& s, const Componente& componente, Programa pro
     const QString n = numero.trimmed();
     if (programa == Programa::Rw4817 && (n.isEmpty() || tipo.trimmed().isEmpty())) return false;
 
-    const QVariant v = s.BaseDatos.valor(
-        QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = '044' AND Argumento = ?"),
-        {TextoNumero(Val(tipo.trimmed()))});
+    const QVariant v =
+        s.BaseDatos.valor(QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = '044' AND Argumento = ?"),
+                          {TextoNumero(Val(tipo.trimmed()))});
     if (!v.isValid()) return false;
     const QString funcion = v.toString();
 
@@ -116,4 +116,4 @@ ConsultaSql ConsultaDeclarantes(Sesion& s, const QString& tipo) {
     return c;
 }
 
-}  // namespace kvt
+} // namespace kvt

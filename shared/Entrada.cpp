@@ -12,8 +12,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace kvt {
 
@@ -36,25 +36,30 @@ QString textoFueraDeSeleccion(QWidget* campo) {
     return t;
 }
 
-}  // namespace
+} // namespace
 
 int filtroPropioTexto(int tecla) {
-    if (tecla == kRetroceso || tecla == ' ' || (tecla >= '0' && tecla <= '9') || (tecla >= 'A' && tecla <= 'Z') ||
-        (tecla >= 'a' && tecla <= 'z'))
+    if (tecla == kRetroceso || tecla == ' ' || (tecla >= '0' && tecla <= '9') ||
+        (tecla >= 'A' && tecla <= 'Z') || (tecla >= 'a' && tecla <= 'z'))
         return tecla;
     return 0;
 }
 
 int filtrarTecla(const Componente& c, Filtro filtro, int tecla, const QString& textoActual) {
     switch (filtro) {
-    case Filtro::Ninguno: return tecla;
-    case Filtro::Texto: return filtroPropioTexto(c.FiltraTexto(tecla));
-    case Filtro::Caracter: return c.FiltraCaracter(tecla, true);
-    case Filtro::Numero: return c.FiltraNumero(tecla, false);
+    case Filtro::Ninguno:
+        return tecla;
+    case Filtro::Texto:
+        return filtroPropioTexto(c.FiltraTexto(tecla));
+    case Filtro::Caracter:
+        return c.FiltraCaracter(tecla, true);
+    case Filtro::Numero:
+        return c.FiltraNumero(tecla, false);
     case Filtro::NumeroDecimal:
         if (tecla == '.' && textoActual.contains(u'.')) return 0;
         return c.FiltraNumero(tecla, true);
-    case Filtro::Alfanumerico: return c.FiltraAlfanumerico(tecla);
+    case Filtro::Alfanumerico:
+        return c.FiltraAlfanumerico(tecla);
     }
     return 0;
 }
@@ -87,7 +92,8 @@ void FijarAnchoLista(const QWidget* dialogo, QComboBox* lista, int caracteres) {
 void AjustarAnchoLista(const QWidget* dialogo, QComboBox* lista) {
     if (!lista) return;
     qsizetype mayor = 0;
-    for (int i = 0; i < lista->count(); ++i) mayor = qMax(mayor, lista->itemText(i).size());
+    for (int i = 0; i < lista->count(); ++i)
+        mayor = qMax(mayor, lista->itemText(i).size());
     FijarAnchoLista(dialogo, lista, int(mayor));
 }
 
@@ -95,7 +101,8 @@ void AjustarAnchoLista(const QWidget* dialogo, QComboBox* lista) {
 
 QString inicioVisible(const QString& item, int caracteres) {
     QString t = item.left(caracteres);
-    while (t.endsWith(u' ')) t.chop(1);
+    while (t.endsWith(u' '))
+        t.chop(1);
     return t;
 }
 
@@ -141,7 +148,7 @@ private:
     int caracteres_;
 };
 
-}  // namespace
+} // namespace
 
 void MostrarSoloInicio(QComboBox* lista, int caracteres) {
     if (!lista) return;
@@ -184,7 +191,8 @@ bool EntradaCampo::eventFilter(QObject* objeto, QEvent* evento) {
     auto* campo = qobject_cast<QWidget*>(objeto);
     if (!campo) return false;
     switch (evento->type()) {
-    case QEvent::KeyPress: return teclaPulsada(campo, static_cast<QKeyEvent*>(evento));
+    case QEvent::KeyPress:
+        return teclaPulsada(campo, static_cast<QKeyEvent*>(evento));
     case QEvent::ShortcutOverride:
         // Keep a window-wide Paste shortcut from acting on this field's behalf.
         if (pegadoAnulado() && esPegar(static_cast<QKeyEvent*>(evento))) {
@@ -192,7 +200,8 @@ bool EntradaCampo::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
         return false;
-    case QEvent::ContextMenu: return pegadoAnulado() && menuContextual(campo, evento);
+    case QEvent::ContextMenu:
+        return pegadoAnulado() && menuContextual(campo, evento);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -207,7 +216,8 @@ bool EntradaCampo::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::InputMethod: {
         // Text composed by an input method goes through the same rules as typed keys.
         auto* im = static_cast<QInputMethodEvent*>(evento);
-        if (reenviando_ || im->commitString().isEmpty() || (!reglas_.mayusculas && !pegadoAnulado())) return false;
+        if (reenviando_ || im->commitString().isEmpty() || (!reglas_.mayusculas && !pegadoAnulado()))
+            return false;
         QString resultado;
         const QString actual = textoFueraDeSeleccion(campo);
         for (QChar c : im->commitString()) {
@@ -223,7 +233,8 @@ bool EntradaCampo::eventFilter(QObject* objeto, QEvent* evento) {
         reenviando_ = false;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -269,7 +280,7 @@ bool EntradaCampo::teclaPulsada(QWidget* campo, QKeyEvent* e) {
 
 bool EntradaCampo::menuContextual(QWidget* campo, QEvent* evento) {
     auto* le = qobject_cast<QLineEdit*>(campo);
-    if (!le) return true;  // no menu rather than one that pastes
+    if (!le) return true; // no menu rather than one that pastes
     auto* ce = static_cast<QContextMenuEvent*>(evento);
     QMenu* menu = le->createStandardContextMenu();
     for (QAction* a : menu->actions())
@@ -281,4 +292,4 @@ bool EntradaCampo::menuContextual(QWidget* campo, QEvent* evento) {
     return true;
 }
 
-}  // namespace kvt
+} // namespace kvt

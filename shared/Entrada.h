@@ -91,4 +91,4 @@ private:
     bool reenviando_ = false;
 };
 
-}  // namespace kvt
+} // namespace kvt

@@ -172,13 +172,12 @@ TEST(Kvtbase, FilasDeReferenciaComoLasLeenLosProgramas) {
         const char* longitud;
         char datos, regla;
     };
-    for (const Doc& d :
-         {Doc{"1", "DOC. NACIONAL DE IDENTIDAD", "DNI", "08", '5', '1'},
-          Doc{"2", "LIBRETA ELECTORAL ANTIGUA", "L.E.", "08", '5', '0'},
-          Doc{"3", "CARNE DE IDENTIDAD MILITAR", "C.I.M.", "10", '5', '0'},
-          Doc{"4", "CARNE DE EXTRANJERIA", "CARNE EXT.", "12", '0', '0'},
-          Doc{"6", "REG. UNICO DE CONTRIBUYENTES", "RUC", "11", '5', '0'},
-          Doc{"7", "PASAPORTE", "PASAPORTE", "12", '0', '0'}}) {
+    for (const Doc& d : {Doc{"1", "DOC. NACIONAL DE IDENTIDAD", "DNI", "08", '5', '1'},
+                         Doc{"2", "LIBRETA ELECTORAL ANTIGUA", "L.E.", "08", '5', '0'},
+                         Doc{"3", "CARNE DE IDENTIDAD MILITAR", "C.I.M.", "10", '5', '0'},
+                         Doc{"4", "CARNE DE EXTRANJERIA", "CARNE EXT.", "12", '0', '0'},
+                         Doc{"6", "REG. UNICO DE CONTRIBUYENTES", "RUC", "11", '5', '0'},
+                         Doc{"7", "PASAPORTE", "PASAPORTE", "12", '0', '0'}}) {
         // The register lists the name in 1-30: it must end there, not be cut.
         EXPECT_EQ(LeerParametro(s, "044", d.tipo, 31, 1).trimmed(), d.largo) << d.tipo;
         EXPECT_EQ(LeerParametro(s, "044", d.tipo, 11, 32).trimmed(), d.corto) << d.tipo;

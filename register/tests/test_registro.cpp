@@ -9,12 +9,13 @@ using namespace kvt;
 
 namespace {
 
-const QString kRucValido = QStringLiteral("20100070970");  // check digit 0
+const QString kRucValido = QStringLiteral("20100070970"); // check digit 0
 const QString kOtroRucValido = QStringLiteral("20131312955");
 
 void preparar(FamiliaPrueba& f) {
     f.parametro("044", "1", funcion044({"LIBRETA ELECTORAL O DNI", "DNI", 8, true, 2, true, true, '5', '1'}));
-    f.parametro("044", "6", funcion044({"REG. UNICO DE CONTRIBUYENTES", "RUC", 11, true, 1, true, false, '5', '0'}));
+    f.parametro("044", "6",
+                funcion044({"REG. UNICO DE CONTRIBUYENTES", "RUC", 11, true, 1, true, false, '5', '0'}));
     f.parametro("044", "7", funcion044({"PASAPORTE", "PASAPORTE", 12, true, 3, false, true, '0', '0'}));
     for (const auto& [cod, texto] : {std::pair{"0001", "El número de RUC no es válido"},
                                      {"0008", "Ingrese apellido paterno y nombres"},
@@ -23,7 +24,8 @@ void preparar(FamiliaPrueba& f) {
         f.sql("INSERT INTO ERROR (CodError, DescError) VALUES (?, ?)", {cod, texto});
 }
 
-void declarante(FamiliaPrueba& f, int tipo, const QString& doc, const QString& usuario, const QString& nombre = "X") {
+void declarante(FamiliaPrueba& f, int tipo, const QString& doc, const QString& usuario,
+                const QString& nombre = "X") {
     f.sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) VALUES (?, ?, ?, ?, 1)",
           {tipo, doc, usuario, nombre});
 }
@@ -35,7 +37,8 @@ DatosDeclarante ruc(const QString& numero, const QString& razon = "ACME SAC") {
     return d;
 }
 
-DatosDeclarante persona(int tipo, const QString& numero, const QString& pat, const QString& mat, const QString& nom) {
+DatosDeclarante persona(int tipo, const QString& numero, const QString& pat, const QString& mat,
+                        const QString& nom) {
     DatosDeclarante d;
     d.porRuc = false;
     d.tipoDoc = tipo;
@@ -47,7 +50,7 @@ DatosDeclarante persona(int tipo, const QString& numero, const QString& pat, con
     return d;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Registro, RucValidosDePrueba) {
     EXPECT_TRUE(Componente{}.ValidaRuc(kRucValido));
@@ -58,7 +61,7 @@ struct CasoValidacion {
     const char* nombre;
     int modo;
     DatosDeclarante datos;
-    const char* mensaje;  // "" when the data pass
+    const char* mensaje; // "" when the data pass
     Campo campo;
 };
 
@@ -84,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Other documents: the empty number is told before the missing type, then the rules.
         CasoValidacion{"sin numero ni tipo", kContNuevo, persona(-1, " ", "A", "", "B"),
                        "Ingrese un número de documento válido", Campo::NumeroDoc},
-        CasoValidacion{"sin tipo", kContNuevo, persona(-1, "12345678", "", "", ""), "Seleccione el tipo de documento",
-                       Campo::TipoDoc},
+        CasoValidacion{"sin tipo", kContNuevo, persona(-1, "12345678", "", "", ""),
+                       "Seleccione el tipo de documento", Campo::TipoDoc},
         CasoValidacion{"dni corto", kContNuevo, persona(1, "1234567", "A", "", "B"),
                        "Ingrese un número de documento válido", Campo::NumeroDoc},
         CasoValidacion{"pasaporte con blanco", kContNuevo, persona(7, "AB 123", "A", "", "B"),
@@ -94,17 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
                        "Ingrese apellido paterno y nombres", Campo::ApellidoP},
         CasoValidacion{"sin nombres", kContNuevo, persona(7, "AB-123", "A", "C", ""),
                        "Ingrese apellido paterno y nombres", Campo::Nombres},
-        CasoValidacion{"persona completa", kContNuevo, persona(1, "12345678", "A", "", "B"), "", Campo::Ninguno},
+        CasoValidacion{"persona completa", kContNuevo, persona(1, "12345678", "A", "", "B"), "",
+                       Campo::Ninguno},
         // RUC of a new declarant: the length rule, then the check digit.
         CasoValidacion{"ruc digito errado", kContNuevo, ruc("20100070971"), "El número de RUC no es válido",
                        Campo::Ruc},
-        CasoValidacion{"ruc de 10", kContNuevo, ruc("2010007097"), "El número de RUC no es válido", Campo::Ruc},
-        CasoValidacion{"ruc de 12", kContNuevo, ruc("201000709701"), "El número de RUC no es válido", Campo::Ruc},
-        CasoValidacion{"ruc sin razon", kContNuevo, ruc("20100070970", "  "), "Ingrese Razón Social", Campo::Razon},
+        CasoValidacion{"ruc de 10", kContNuevo, ruc("2010007097"), "El número de RUC no es válido",
+                       Campo::Ruc},
+        CasoValidacion{"ruc de 12", kContNuevo, ruc("201000709701"), "El número de RUC no es válido",
+                       Campo::Ruc},
+        CasoValidacion{"ruc sin razon", kContNuevo, ruc("20100070970", "  "), "Ingrese Razón Social",
+                       Campo::Razon},
         CasoValidacion{"ruc completo", kContNuevo, ruc("20100070970"), "", Campo::Ninguno},
         // A change keeps the old 8-digit RUC without checking it; the migration checks the new one.
         CasoValidacion{"cambio ruc de 8", kContAbrir, ruc("10293847"), "", Campo::Ninguno},
-        CasoValidacion{"migracion", kCont8a11, [] { auto d = ruc("10293847"); d.ruc11 = "20100070971"; return d; }(),
+        CasoValidacion{"migracion", kCont8a11,
+                       [] {
+                           auto d = ruc("10293847");
+                           d.ruc11 = "20100070971";
+                           return d;
+                       }(),
                        "El número de RUC no es válido", Campo::Ruc11}));
 
 TEST(Registro, RucDeOtroUsuarioSeRechazaNombrandolo) {
@@ -122,22 +134,23 @@ TEST(Registro, RucDeOtroUsuarioSeRechazaNombrandolo) {
 }
 
 TEST(Registro, NombreDePersonaCortadoA40) {
-    EXPECT_EQ(NombrePersona(" GARCIA ", "", "JUAN"), "GARCIA , JUAN");  // the blank before the comma stays
+    EXPECT_EQ(NombrePersona(" GARCIA ", "", "JUAN"), "GARCIA , JUAN"); // the blank before the comma stays
     EXPECT_EQ(NombrePersona("GARCIA", "LOPEZ", " ANA MARIA"), "GARCIA LOPEZ, ANA MARIA");
     EXPECT_EQ(NombrePersona("MONTENEGRO ALVARADO", "FERNANDEZ DE CORDOBA", "JUAN"),
               "MONTENEGRO ALVARADO FERNANDEZ DE CORDOBA");
 
     FamiliaPrueba f;
     preparar(f);
-    ASSERT_TRUE(GrabarDeclarante(f.sesion, kContNuevo,
-                                 persona(1, " 12345678 ", "MONTENEGRO ALVARADO ", "FERNANDEZ DE CORDOBA", "JUAN"))
-                    .ok());
+    ASSERT_TRUE(
+        GrabarDeclarante(f.sesion, kContNuevo,
+                         persona(1, " 12345678 ", "MONTENEGRO ALVARADO ", "FERNANDEZ DE CORDOBA", "JUAN"))
+            .ok());
     const auto fila = f.sesion.BaseDatos.fila(
         "SELECT Doc_id_d, Nombre, Apellido_p, Tipo_ingreso, Usuario FROM CONT WHERE Tip_doc_d = 1");
     ASSERT_TRUE(fila);
     EXPECT_EQ(fila->value(0).toString(), "12345678");
     EXPECT_EQ(fila->value(1).toString().size(), 40);
-    EXPECT_EQ(fila->value(2).toString(), "MONTENEGRO ALVARADO ");  // as typed
+    EXPECT_EQ(fila->value(2).toString(), "MONTENEGRO ALVARADO "); // as typed
     EXPECT_EQ(fila->value(3).toInt(), 2);
     EXPECT_EQ(fila->value(4).toString(), "PRUEBA");
 }
@@ -174,7 +187,8 @@ TEST(Registro, ObligacionesTributariasUnaSolaVez) {
 
     ASSERT_TRUE(GrabarDeclarante(f.sesion, kContNuevo, ruc(kRucValido)).ok());
     EXPECT_EQ(f.contar("tmpTributos", "Doc_id_d = ?", {kRucValido}), 2);
-    EXPECT_EQ(f.sesion.BaseDatos.valor("SELECT DescTributo FROM tmpTributos WHERE Cod_tributo = '010101'").toString(),
+    EXPECT_EQ(f.sesion.BaseDatos.valor("SELECT DescTributo FROM tmpTributos WHERE Cod_tributo = '010101'")
+                  .toString(),
               "IMPUESTO A LA R");
     EXPECT_EQ(f.contar("Afectacion", "Doc_id_d = ?", {kRucValido}), 2);
     ASSERT_TRUE(LimpiarTributos(f.sesion, kRucValido).ok());
@@ -198,17 +212,19 @@ TEST(Registro, EliminarEnTodasLasTablasQueExisten) {
     preparar(f);
     f.sql("CREATE TABLE F4817CAB (tip_doc_d INTEGER, doc_id_d TEXT, periodo TEXT)");
     f.parametro("996", "230", "F4817CAB       R 1000   4");
-    f.parametro("996", "231", "NOESTAENBASE   R 1000   4");  // a table of another module, not installed here
-    f.parametro("996", "232", "cab            R 1000   5");  // spelled otherwise than the database does
+    f.parametro("996", "231", "NOESTAENBASE   R 1000   4"); // a table of another module, not installed here
+    f.parametro("996", "232", "cab            R 1000   5"); // spelled otherwise than the database does
     f.parametro("996", "233", "x\"; DROP TABLE R 1000   5");
-    f.parametro("996", "234", "SPOOL          N 1000    ");  // no declarant rows
+    f.parametro("996", "234", "SPOOL          N 1000    "); // no declarant rows
     declarante(f, 6, kRucValido, "PRUEBA");
     declarante(f, 6, kOtroRucValido, "PRUEBA");
     for (const QString& doc : {kRucValido, kOtroRucValido}) {
         f.sql("INSERT INTO F4817CAB VALUES (6, ?, '2024')", {doc});
-        f.sql("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario) VALUES (6, ?, '2024', '4817')", {doc});
+        f.sql("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario) VALUES (6, ?, '2024', '4817')",
+              {doc});
     }
-    f.sql("INSERT INTO SPOOL (CodRep, Secuencia, Archivo, Tip_doc_d, Doc_id_d) VALUES ('PRE002', '1', 'a.PRN', 6, ?)",
+    f.sql("INSERT INTO SPOOL (CodRep, Secuencia, Archivo, Tip_doc_d, Doc_id_d) VALUES ('PRE002', '1', "
+          "'a.PRN', 6, ?)",
           {kRucValido});
     f.sql("INSERT INTO FORM_MIGRADOS VALUES (?, '10293847', '2')", {kRucValido});
 
@@ -226,7 +242,7 @@ TEST(Registro, EliminarQueFallaNoBorraNada) {
     FamiliaPrueba f;
     preparar(f);
     f.sql("CREATE TABLE F4817CAB (tip_doc_d INTEGER, doc_id_d TEXT)");
-    f.sql("CREATE TABLE ROTA (otra TEXT)");  // listed, but without the declarant columns
+    f.sql("CREATE TABLE ROTA (otra TEXT)"); // listed, but without the declarant columns
     f.parametro("996", "230", "F4817CAB       R 1000   4");
     f.parametro("996", "231", "ROTA           R 1000   4");
     declarante(f, 6, kRucValido, "PRUEBA");
@@ -245,18 +261,20 @@ TEST(Registro, ListaPorUsuarioEnPaginas) {
     declarante(f, 1, "12345678", "PRUEBA", "C");
     declarante(f, 1, "87654321", "OTRO", "D");
     declarante(f, 7, "AB-1", "PRUEBA", "E");
-    declarante(f, 9, "SINTIPO", "PRUEBA", "F");  // no list-044 row: not listed
+    declarante(f, 9, "SINTIPO", "PRUEBA", "F"); // no list-044 row: not listed
 
     auto documentos = [&](int pagina) {
         ModeloDeclarantes m(f.sesion, nullptr, pagina);
         m.cargar();
         QStringList l;
-        while (m.canFetchMore({})) m.fetchMore({});
-        for (int i = 0; i < m.rowCount(); ++i) l << m.fila(i).tipoDoc.trimmed() + ":" + m.fila(i).docId;
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        for (int i = 0; i < m.rowCount(); ++i)
+            l << m.fila(i).tipoDoc.trimmed() + ":" + m.fila(i).docId;
         return l;
     };
     const QStringList propios{"DNI:12345678", "RUC:20100070970", "RUC:20131312955", "PASAPORTE:AB-1"};
-    EXPECT_EQ(documentos(2), propios);  // no CLAVES row: his own only
+    EXPECT_EQ(documentos(2), propios); // no CLAVES row: his own only
     EXPECT_EQ(documentos(256), propios);
     f.sql("INSERT INTO CLAVES VALUES ('PRUEBA', '0')");
     EXPECT_EQ(documentos(1).size(), 5);

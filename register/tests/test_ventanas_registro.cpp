@@ -18,10 +18,11 @@ namespace {
 
 void preparar(FamiliaPrueba& f) {
     f.parametro("044", "1", funcion044({"LIBRETA ELECTORAL O DNI", "DNI", 8, true, 2, true, true, '5', '1'}));
-    f.parametro("044", "6", funcion044({"REG. UNICO DE CONTRIBUYENTES", "RUC", 11, true, 1, true, false, '5', '0'}));
+    f.parametro("044", "6",
+                funcion044({"REG. UNICO DE CONTRIBUYENTES", "RUC", 11, true, 1, true, false, '5', '0'}));
     f.parametro("044", "7", funcion044({"PASAPORTE", "PASAPORTE", 12, true, 3, false, true, '0', '0'}));
     f.sql("INSERT INTO ERROR VALUES ('0009', 'Seleccione el tipo de documento')");
-    f.sesion.PrimeraVez = false;  // the fixture keeps its database open
+    f.sesion.PrimeraVez = false; // the fixture keeps its database open
 }
 
 void declarante(FamiliaPrueba& f, int tipo, const QString& doc, const QString& usuario) {
@@ -35,7 +36,7 @@ void mostrar(QWidget& w) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
-}  // namespace
+} // namespace
 
 TEST(VentanaLista, SoloElAdministradorElimina) {
     FamiliaPrueba f;
@@ -46,12 +47,13 @@ TEST(VentanaLista, SoloElAdministradorElimina) {
     {
         frmListContrib lista(f.sesion, Componente{});
         EXPECT_EQ(lista.windowTitle(), "Declarantes");
-        EXPECT_EQ(lista.dtaContribuyentes->rowCount(), 1);  // his own only
+        EXPECT_EQ(lista.dtaContribuyentes->rowCount(), 1); // his own only
         EXPECT_FALSE(lista.cmdAccion[frmListContrib::Mod8a11]->isEnabled());
         lista.accion(frmListContrib::Eliminar);
         ASSERT_EQ(f.mensajes.entradas.size(), 1u);
         EXPECT_EQ(f.mensajes.entradas[0].titulo, "Eliminar Declarante");
-        EXPECT_EQ(f.mensajes.ultimo(), "Solamente el Usuario Administrador puede Eliminar los datos de un Declarante");
+        EXPECT_EQ(f.mensajes.ultimo(),
+                  "Solamente el Usuario Administrador puede Eliminar los datos de un Declarante");
         EXPECT_EQ(f.contar("CONT"), 2);
     }
 
@@ -86,7 +88,8 @@ TEST(VentanaLista, ModificarVuelveALaFilaYListaVaciaAvisa) {
     EXPECT_EQ(f.mensajes.entradas.back().titulo, "Declarantes");
     EXPECT_EQ(abiertas, 0);
 
-    for (const char* d : {"20100070970", "20131312955", "20000000001"}) declarante(f, 6, d, "PRUEBA");
+    for (const char* d : {"20100070970", "20131312955", "20000000001"})
+        declarante(f, 6, d, "PRUEBA");
     lista.releer();
     lista.irAFila(2);
     FilaDeclarante vista;
@@ -98,7 +101,7 @@ TEST(VentanaLista, ModificarVuelveALaFilaYListaVaciaAvisa) {
     EXPECT_EQ(abiertas, 1);
     EXPECT_EQ(vista.docId, "20131312955");
     EXPECT_EQ(lista.filaActual(), 2);
-    lista.accion(frmListContrib::Nuevo);  // a new declarant: back to the first row
+    lista.accion(frmListContrib::Nuevo); // a new declarant: back to the first row
     EXPECT_EQ(lista.filaActual(), 0);
 }
 
@@ -156,7 +159,8 @@ TEST(VentanaEntrada, NuevoRucConRazonSocial) {
     // Reaching 11 digits opens the business name and looks for the RUC at once.
     QTest::keyClicks(w.txtNumRuc, "2013-1312955");
     EXPECT_EQ(w.txtNumRuc->text(), "20131312955");
-    EXPECT_EQ(f.mensajes.ultimo(), "El Declarante que desea registrar, ya fue registrado por el usuario: MARIA");
+    EXPECT_EQ(f.mensajes.ultimo(),
+              "El Declarante que desea registrar, ya fue registrado por el usuario: MARIA");
     w.txtNumRuc->clear();
     QTest::keyClicks(w.txtNumRuc, "2010007097");
     EXPECT_FALSE(w.TxtRazon->isEnabled());
@@ -170,7 +174,8 @@ TEST(VentanaEntrada, NuevoRucConRazonSocial) {
     // With a business name, Enter saves.
     QTest::keyClick(w.TxtRazon, Qt::Key_Return);
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(f.contar("CONT", "Doc_id_d = '20100070970' AND Nombre = 'ACME S.A.C.' AND Usuario = 'PRUEBA'"), 1);
+    EXPECT_EQ(f.contar("CONT", "Doc_id_d = '20100070970' AND Nombre = 'ACME S.A.C.' AND Usuario = 'PRUEBA'"),
+              1);
 }
 
 TEST(VentanaEntrada, OtrosDocumentosSiempreComoPersona) {
@@ -178,7 +183,7 @@ TEST(VentanaEntrada, OtrosDocumentosSiempreComoPersona) {
     preparar(f);
     FrmContrib w(f.sesion, Componente{}, kContNuevo);
     mostrar(w);
-    ASSERT_EQ(w.cboCodDoc->count(), 2);  // no RUC in the list
+    ASSERT_EQ(w.cboCodDoc->count(), 2); // no RUC in the list
     QTest::mouseClick(w.optTipoDoc[1], Qt::LeftButton);
     EXPECT_TRUE(w.optDesc[1]->isChecked());
     EXPECT_FALSE(w.optDesc[0]->isEnabled());
@@ -191,11 +196,11 @@ TEST(VentanaEntrada, OtrosDocumentosSiempreComoPersona) {
     EXPECT_EQ(f.mensajes.ultimo(), "Seleccione el tipo de documento");
     EXPECT_TRUE(w.cboCodDoc->hasFocus());
 
-    w.cboCodDoc->setCurrentIndex(1);  // passport: letters allowed, upper-cased, 12 at most
+    w.cboCodDoc->setCurrentIndex(1); // passport: letters allowed, upper-cased, 12 at most
     EXPECT_EQ(w.txtDescDoc->text(), QString("-  PASAPORTE").leftJustified(30));
     QTest::keyClicks(w.TxtNumDoc, "ab-123456789xyz");
     EXPECT_EQ(w.TxtNumDoc->text(), "AB123456789X");
-    w.cboCodDoc->setCurrentIndex(0);  // DNI: digits only, and the number starts afresh
+    w.cboCodDoc->setCurrentIndex(0); // DNI: digits only, and the number starts afresh
     EXPECT_EQ(w.TxtNumDoc->maxLength(), 8);
     QTest::keyClicks(w.TxtNumDoc, "12a345678");
     EXPECT_EQ(w.TxtNumDoc->text(), "12345678");
@@ -217,7 +222,7 @@ TEST(VentanaEntrada, CancelarPreguntaSiHayCambios) {
         EXPECT_FALSE(w.txtNumRuc->isEnabled());
         EXPECT_EQ(w.TxtRazon->text(), "VIEJO");
         EXPECT_FALSE(w.datosModificados());
-        w.cmdCancelar->click();  // nothing changed: no question
+        w.cmdCancelar->click(); // nothing changed: no question
         EXPECT_TRUE(f.mensajes.entradas.empty());
         EXPECT_FALSE(w.isVisible());
     }
@@ -228,8 +233,9 @@ TEST(VentanaEntrada, CancelarPreguntaSiHayCambios) {
     f.mensajes.respuestas = {Respuesta::No};
     w.cmdCancelar->click();
     ASSERT_EQ(f.mensajes.entradas.size(), 1u);
-    EXPECT_EQ(f.mensajes.ultimo(), "¿Los Datos del Declarante han sido modificados, desea guardar los cambios?");
+    EXPECT_EQ(f.mensajes.ultimo(),
+              "¿Los Datos del Declarante han sido modificados, desea guardar los cambios?");
     EXPECT_EQ(f.mensajes.entradas[0].titulo, "Modificar Declarante");
-    EXPECT_EQ(f.sesion.BaseDatos.valor("SELECT Nombre FROM CONT").toString(), "N");  // as stored
+    EXPECT_EQ(f.sesion.BaseDatos.valor("SELECT Nombre FROM CONT").toString(), "N"); // as stored
     EXPECT_FALSE(w.isVisible());
 }

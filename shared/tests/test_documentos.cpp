@@ -14,14 +14,16 @@ namespace {
 // and a row "-" that is no document type.
 void tiposDocumento(FamiliaPrueba& f, char longitudRuc = '0') {
     f.parametro("044", "1", funcion044({"LIBRETA ELECTORAL O DNI", "DNI", 8, true, 2, true, true, '5', '1'}));
-    f.parametro("044", "6", funcion044({"REG. UNICO DE CONTRIBUYENTES", "RUC", 11, true, 1, true, false, '5',
-                                        longitudRuc}));
+    f.parametro(
+        "044", "6",
+        funcion044({"REG. UNICO DE CONTRIBUYENTES", "RUC", 11, true, 1, true, false, '5', longitudRuc}));
     f.parametro("044", "7", funcion044({"PASAPORTE", "PASAPORTE", 12, true, 3, false, true, '0', '0'}));
-    f.parametro("044", "0", funcion044({"OTROS TIPOS DE DOCUMENTOS", "OTROS", 15, false, 9, false, false, '0', '0'}));
+    f.parametro("044", "0",
+                funcion044({"OTROS TIPOS DE DOCUMENTOS", "OTROS", 15, false, 9, false, false, '0', '0'}));
     f.parametro("044", "-", funcion044({"NINGUNO", "-", 1, true, 0, true, true, '0', '0'}));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Documentos, FuncionDelRucPorDefectoTieneSusPosiciones) {
     EXPECT_EQ(kFuncionRucPorDefecto.size(), 130);
@@ -64,12 +66,13 @@ TEST(Documentos, ListaDeTiposEnCadaPrograma) {
     // The declaration form's variant leaves out types 2 and 3.
     f.parametro("044", "2", funcion044({"CARNET FF.PP.", "CARNET FFPP", 12, true, 4, true, true, '0', '0'}));
     EXPECT_EQ(ItemsComboTipoDoc(f.sesion, Programa::Rw4817, doc044::kBanderaDeclarante, false).size(), 3);
-    EXPECT_EQ(ItemsComboTipoDoc(f.sesion, Programa::Rw4817, doc044::kBanderaDeclarante, false, true).size(), 2);
+    EXPECT_EQ(ItemsComboTipoDoc(f.sesion, Programa::Rw4817, doc044::kBanderaDeclarante, false, true).size(),
+              2);
 }
 
 struct CasoDocumento {
     Programa programa;
-    char longitudRuc;  // length type of the RUC row
+    char longitudRuc; // length type of the RUC row
     const char* tipo;
     const char* numero;
     bool valido;
@@ -94,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         // RUC: an 8-digit number passes only where 11 is a maximum; 12 digits never; letters never.
         CasoDocumento{Rw, '0', "06", "20100070970", true}, CasoDocumento{Rw, '0', "06", "10293847", true},
         CasoDocumento{Rw, '1', "06", "10293847", false}, CasoDocumento{Rw, '1', "6", "20100070970", true},
-        CasoDocumento{Rw, '0', "06", "201000709701", false}, CasoDocumento{Reg, '0', "06", "2010007097A", false},
+        CasoDocumento{Rw, '0', "06", "201000709701", false},
+        CasoDocumento{Reg, '0', "06", "2010007097A", false},
         // Exact length of the DNI, maximum of the passport with the general check.
         CasoDocumento{Reg, '0', "01", "12345678", true}, CasoDocumento{Reg, '0', "01", "1234567", false},
         CasoDocumento{Reg, '0', " 1 ", " 12345678 ", true}, CasoDocumento{Reg, '0', "07", "AB-1234", true},
@@ -110,18 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Documentos, ConsultaDeclarantesSegunUsuarioYLongitud) {
     FamiliaPrueba f;
     tiposDocumento(f, '1');
-    for (const auto& [doc, usuario] : {std::pair{"20100070970", "PRUEBA"}, {"10293847", "PRUEBA"},
-                                       {"20999999999", "OTRO"}})
-        f.sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) VALUES (6, ?, ?, 'X', 1)",
-              {doc, usuario});
-    f.sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) VALUES (1, '12345678', 'PRUEBA', "
+    for (const auto& [doc, usuario] :
+         {std::pair{"20100070970", "PRUEBA"}, {"10293847", "PRUEBA"}, {"20999999999", "OTRO"}})
+        f.sql(
+            "INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) VALUES (6, ?, ?, 'X', 1)",
+            {doc, usuario});
+    f.sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) VALUES (1, '12345678', "
+          "'PRUEBA', "
           "'Y', 2)");
 
     auto documentos = [&](const QString& tipo) {
         const ConsultaSql c = ConsultaDeclarantes(f.sesion, tipo);
         QSqlQuery q = f.sesion.BaseDatos.consultar(c.sql, c.valores);
         QStringList l;
-        while (q.next()) l << q.value(QStringLiteral("Doc_id_d")).toString();
+        while (q.next())
+            l << q.value(QStringLiteral("Doc_id_d")).toString();
         return l;
     };
     // No CLAVES row: only his own, and only 11-digit RUCs where the RUC length is exact.

@@ -28,7 +28,7 @@ void teclear(QWidget* w, const QString& texto) {
         QApplication::sendEvent(w, &release);
     }
 }
-}  // namespace
+} // namespace
 
 struct CasoFiltro {
     Filtro filtro;
@@ -54,12 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{Filtro::Texto, "José Ñuñez-2 b", "Jos uez2 b"},
         // The register's names: the component's wider set of characters.
         CasoFiltro{Filtro::Caracter, "Peña & Cía. S.A.C.", "Peña & Cía. S.A.C."},
-        CasoFiltro{Filtro::Caracter, "A;B*C", "ABC"},
-        CasoFiltro{Filtro::Numero, "12a.3-4", "1234"},
+        CasoFiltro{Filtro::Caracter, "A;B*C", "ABC"}, CasoFiltro{Filtro::Numero, "12a.3-4", "1234"},
         // One decimal point; a second one is dropped.
         CasoFiltro{Filtro::NumeroDecimal, "1.2.3x", "1.23"},
-        CasoFiltro{Filtro::Alfanumerico, "AB-12 c", "AB12c"},
-        CasoFiltro{Filtro::Ninguno, "a-b ñ", "a-b ñ"}));
+        CasoFiltro{Filtro::Alfanumerico, "AB-12 c", "AB12c"}, CasoFiltro{Filtro::Ninguno, "a-b ñ", "a-b ñ"}));
 
 TEST(Entrada, MayusculasAntesDelFiltro) {
     QLineEdit campo;
@@ -120,7 +118,8 @@ TEST(Entrada, EnterPasaAlSiguienteYDelUltimoAlPrimero) {
     oculto->hide();
     int pulsado = 0;
     QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
-    for (QLineEdit* e : {a, b, c}) EntradaCampo::aplicar(e, {true, false, Filtro::Ninguno});
+    for (QLineEdit* e : {a, b, c})
+        EntradaCampo::aplicar(e, {true, false, Filtro::Ninguno});
     d.show();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -129,9 +128,9 @@ TEST(Entrada, EnterPasaAlSiguienteYDelUltimoAlPrimero) {
     QTest::keyClick(a, Qt::Key_Return);
     EXPECT_TRUE(b->hasFocus());
     QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(c->hasFocus());  // the hidden field is passed over
+    EXPECT_TRUE(c->hasFocus()); // the hidden field is passed over
     QTest::keyClick(c, Qt::Key_Return);
-    EXPECT_TRUE(a->hasFocus());  // from the last field round to the first
+    EXPECT_TRUE(a->hasFocus()); // from the last field round to the first
     EXPECT_EQ(pulsado, 0);
 
     // While the dialog's condition holds, Enter presses its default button instead.
@@ -150,7 +149,7 @@ TEST(Entrada, AnchoDeLasListas) {
     ASSERT_GT(promedio, 0);
     FijarAnchoLista(&d, &lista, 40);
     EXPECT_EQ(lista.view()->minimumWidth(), promedio * 38);
-    FijarAnchoLista(&d, &lista, 1);  // negative: as wide as the list
+    FijarAnchoLista(&d, &lista, 1); // negative: as wide as the list
     EXPECT_EQ(lista.view()->minimumWidth(), 0);
     lista.addItems({"01  CORTO", "02  UN TEXTO BASTANTE MAS LARGO"});
     AjustarAnchoLista(&d, &lista);
@@ -165,6 +164,6 @@ TEST(Entrada, ListaMuestraSoloElInicioDeSusItems) {
     auto* delegado = qobject_cast<QStyledItemDelegate*>(lista.itemDelegate());
     ASSERT_NE(delegado, nullptr);
     EXPECT_EQ(delegado->displayText(item, QLocale()), "01  -  DNI");
-    EXPECT_EQ(lista.currentText(), item);  // what the dialog reads back stays whole
-    lista.grab();                          // paints the closed list
+    EXPECT_EQ(lista.currentText(), item); // what the dialog reads back stays whole
+    lista.grab();                         // paints the closed list
 }

@@ -5,15 +5,15 @@
 namespace kvt {
 
 struct TipoDoc044 {
-    QString largo;             // 1-30
-    QString corto;             // 32-42
-    int longitud = 8;          // 46-47
-    bool registro = true;      // 49
-    int orden = 1;             // 56-57
-    bool declarante = true;    // 82
-    bool conyuge = false;      // 87
-    char tipoDato = '5';       // 128
-    char tipoLongitud = '1';   // 130
+    QString largo;           // 1-30
+    QString corto;           // 32-42
+    int longitud = 8;        // 46-47
+    bool registro = true;    // 49
+    int orden = 1;           // 56-57
+    bool declarante = true;  // 82
+    bool conyuge = false;    // 87
+    char tipoDato = '5';     // 128
+    char tipoLongitud = '1'; // 130
 };
 
 inline QString funcion044(const TipoDoc044& t) {
@@ -31,4 +31,4 @@ inline QString funcion044(const TipoDoc044& t) {
     return f;
 }
 
-}  // namespace kvt
+} // namespace kvt

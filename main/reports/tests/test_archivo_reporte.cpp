@@ -135,7 +135,7 @@ TEST(ArchivoReporte, LineaSinFinNoDetieneLaLectura) {
         f.write("|False|10|0|\r\n");
         f.write("pPos|3|4|medio|False|10|0|\n\r"); // LF then CR: two line ends, the second an empty line
         f.write("pPos|7|8|cr|False|10|0|\rpPos|9|9|lf|False|10|0|\n"); // a lone CR, later a lone LF
-        f.write("pPos|5|6|fin|False|10|1|");       // no line end at all
+        f.write("pPos|5|6|fin|False|10|1|");                           // no line end at all
     }
     ContenidoReporte c;
     ASSERT_TRUE(LeerArchivoReporte(ruta, &c));

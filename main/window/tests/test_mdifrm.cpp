@@ -154,7 +154,8 @@ TEST(MDIFrm, laLineaDeEstadoMuestraElRucEnteroSinEnsancharLaVentana) {
     ASSERT_TRUE(p.m.cargar());
     const int ancho = p.m.width();
     BarradeEstadoKVT* b = p.m.barraEstado();
-    const QString nombre = QStringLiteral("COMERCIAL ANDINA DE INVERSIONES Y SERVICIOS GENERALES DEL SUR SAC");
+    const QString nombre =
+        QStringLiteral("COMERCIAL ANDINA DE INVERSIONES Y SERVICIOS GENERALES DEL SUR SAC");
     b->setNumdoc(QStringLiteral("20100066603"));
     b->setRazonsocial(nombre);
     b->setPeriodo_ejercicio(QStringLiteral("2024"));
