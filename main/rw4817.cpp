@@ -3,6 +3,7 @@
 #include "Aplicacion.h"
 #include "Arranque.h"
 #include "Ayuda.h"
+#include "Frm582.h"
 #include "MDIFrm.h"
 
 #include <QApplication>
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
     kvt::instalarTeclaAyuda([&s] { return s.ArchivoAyuda; });
     // The dialogs of the declarations, the pickers, copying, importing and printing are handed
     // over here as they come: principal.fijarDialogo(kvt::MDIFrm::Dialogo::..., opener).
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Declaracion, [&componente](kvt::MDIFrm& m) {
+        // Opening a registered or sent declaration comes with the loading of the form; until then
+        // only a new declaration opens.
+        if (m.sesion().ModoAccion != 0) return;
+        kvt::Frm582 f(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), &m);
+        f.exec();
+    });
     if (!principal.cargar()) return 1;
     return app.exec();
 }
