@@ -9,10 +9,13 @@ namespace kvt {
 
 namespace {
 
+bool lleno(const QString& t) {
+    return !t.trimmed().isEmpty();
+}
 
-bool lleno(const QString& t) { return !t.trimmed().isEmpty(); }
-
-QString codigo(const QString& item, int n) { return item.left(n).trimmed(); }
+QString codigo(const QString& item, int n) {
+    return item.left(n).trimmed();
+}
 
 } // namespace
 
@@ -28,9 +31,13 @@ QString DatosPredio::via() const {
     const auto it = cbocasilla.find(109);
     return it == cbocasilla.end() ? QString() : it->second;
 }
-bool DatosPredio::esLocal() const { return codigo(cboPais, 4) == kPaisLocal; }
+bool DatosPredio::esLocal() const {
+    return codigo(cboPais, 4) == kPaisLocal;
+}
 
-int anhoNumerico(const QString& anho) { return static_cast<int>(Val(anho.trimmed())); }
+int anhoNumerico(const QString& anho) {
+    return static_cast<int>(Val(anho.trimmed()));
+}
 
 QString DireccionValida(QString num, QString km, QString mz, QString interior, QString dep, QString lote,
                         QString refer) {
@@ -66,13 +73,15 @@ QString claveDireccion(const DatosPredio& d, const DeclaracionPredio& decl) {
     QString clave;
     if (cuentaPropiedad(decl)) clave = d.propiedadRepresentante ? QStringLiteral("1") : QStringLiteral("0");
     clave += d.valor(106).trimmed() + d.zona().left(2) + d.via().left(2);
-    for (int i : {108, 110, 111, 112, 113, 114, 115, 116}) clave += d.valor(i).trimmed();
+    for (int i : {108, 110, 111, 112, 113, 114, 115, 116})
+        clave += d.valor(i).trimmed();
     return clave;
 }
 
 bool DomRepetido(Sesion& s, const DeclaracionPredio& decl, const QString& cadena) {
-    QString sql = QStringLiteral("SELECT ind_per_repr, cod_ubigeo, tip_zona, tip_via, des_zona, des_via, numero, "
-                                 "kilometro, manzana, interior, departamento, lote FROM TMPF4817DET");
+    QString sql =
+        QStringLiteral("SELECT ind_per_repr, cod_ubigeo, tip_zona, tip_via, des_zona, des_via, numero, "
+                       "kilometro, manzana, interior, departamento, lote FROM TMPF4817DET");
     QVariantList valores;
     if (s.ModoPredio == QLatin1String("1")) {
         sql += QStringLiteral(" WHERE correl_pred <> ?");
@@ -82,7 +91,8 @@ bool DomRepetido(Sesion& s, const DeclaracionPredio& decl, const QString& cadena
     const bool propiedad = cuentaPropiedad(decl);
     while (q.next()) {
         QString clave = propiedad ? q.value(0).toString() : QString();
-        for (int c = 1; c <= 11; ++c) clave += q.value(c).toString();
+        for (int c = 1; c <= 11; ++c)
+            clave += q.value(c).toString();
         if (clave == cadena) return true;
     }
     return false;
@@ -91,7 +101,8 @@ bool DomRepetido(Sesion& s, const DeclaracionPredio& decl, const QString& cadena
 QString avisoAnhoTecleado(const QString& anho, const QString& ejercicio) {
     if (anho.contains(u'_')) return {};
     if (anhoNumerico(anho) > anhoNumerico(ejercicio))
-        return QStringLiteral("El año de adquisición debe ser menor o igual al ejercicio que se está declarando.");
+        return QStringLiteral(
+            "El año de adquisición debe ser menor o igual al ejercicio que se está declarando.");
     if (anhoNumerico(anho) < 1800)
         return QStringLiteral("El año de adquisición no es válido. Ingresar año mayor o igual a 1800.");
     return {};
@@ -116,9 +127,9 @@ std::optional<FallaPredio> ValidaDetPred(Sesion& s, const DatosPredio& d, const 
         if (!via && lleno(d.valor(110))) return falla(0, "Debe ingresar el tipo de vía.", "cbocasilla(109)");
         if (!zona && !via) return falla(0, "Debe ingresar la zona y/o  la vía.", "cbocasilla(107)");
         if (!lleno(d.valor(111)) && !lleno(d.valor(112)) && !lleno(d.valor(113)))
-            return falla(0,
-                         "Debe ingresar el número o el kilómetro o la manzana en donde está ubicado el predio.",
-                         "TxtValor(111)");
+            return falla(
+                0, "Debe ingresar el número o el kilómetro o la manzana en donde está ubicado el predio.",
+                "TxtValor(111)");
         const QString direccion = DireccionValida(d.valor(111), d.valor(112), d.valor(113), d.valor(114),
                                                   d.valor(115), d.valor(116), d.valor(117));
         if (!direccion.isEmpty()) return FallaPredio{0, direccion + QStringLiteral(" del predio."), {}};
@@ -134,7 +145,8 @@ std::optional<FallaPredio> ValidaDetPred(Sesion& s, const DatosPredio& d, const 
         return falla(1, "Debe ingresar el año de adquisición del predio.", "MkePeriodo");
     const int anho = anhoNumerico(d.MkePeriodo);
     if (anho < 1800)
-        return falla(1, "El año de adquisición no es válido. Ingresar año mayor o igual a 1800.", "MkePeriodo");
+        return falla(1, "El año de adquisición no es válido. Ingresar año mayor o igual a 1800.",
+                     "MkePeriodo");
     if (d.MkePeriodo.contains(u'_')) return falla(1, "", "MkePeriodo");
     if (anho > s.hoy().year()) return falla(1, "El año de adquisición no es válido.", "MkePeriodo");
     if (anho > anhoNumerico(decl.ejercicio))
@@ -150,12 +162,14 @@ std::optional<FallaPredio> ValidaDetPred(Sesion& s, const DatosPredio& d, const 
             return falla(1, "El porcentaje de participación debe ser mayor que 0 y menor o igual a 100%.");
     }
     bool marcado = false;
-    for (const UsoPredio& u : d.lstTipPer) marcado = marcado || u.marcado;
+    for (const UsoPredio& u : d.lstTipPer)
+        marcado = marcado || u.marcado;
     if (!marcado) return falla(1, "Señale el uso del predio.");
     if (d.lstTipPer.size() > 7 && d.lstTipPer[7].marcado && !lleno(d.TxtUsoPredio))
         return falla(1, "Debe ingresar el detalle del uso del predio.", "TxtUsoPredio");
     if (d.esLocal()) {
-        if (!lleno(d.TxtValorSol)) return falla(1, "Debe ingresar el valor del predio en soles.", "TxtValorSol");
+        if (!lleno(d.TxtValorSol))
+            return falla(1, "Debe ingresar el valor del predio en soles.", "TxtValorSol");
         if (Val(d.TxtValorSol) == 0) return falla(1, "El valor del predio no puede ser 0.00", "TxtValorSol");
     } else {
         if (!lleno(d.TxtValorDol))
@@ -222,18 +236,20 @@ QVariantList filaPredio(const DatosPredio& d, int correl, const QString& usos) {
                       t(d.valor(108)),
                       t(codigo(d.via(), 2)),
                       t(d.valor(110))};
-    for (int i = 111; i <= 117; ++i) fila << t(d.valor(i));
+    for (int i = 111; i <= 117; ++i)
+        fila << t(d.valor(i));
     return fila;
 }
 
 namespace {
 
-const char* const kColumnas[] = {"correl_pred",  "tipo_predio", "forma_adq",     "des_forma_adq", "uso_predio",
-                                 "des_uso_predio", "ind_uso_pred", "num_metros_pred", "anho_adq",   "porc_part",
-                                 "cod_pais",     "mto_valor_dol", "tipo_cambio",  "mto_valor_sol", "ind_per_repr",
-                                 "cod_ubigeo",   "tip_zona",    "des_zona",      "tip_via",       "des_via",
-                                 "numero",       "kilometro",   "manzana",       "interior",      "departamento",
-                                 "lote",         "referencia"};
+const char* const kColumnas[] = {"correl_pred",  "tipo_predio",    "forma_adq",    "des_forma_adq",
+                                 "uso_predio",   "des_uso_predio", "ind_uso_pred", "num_metros_pred",
+                                 "anho_adq",     "porc_part",      "cod_pais",     "mto_valor_dol",
+                                 "tipo_cambio",  "mto_valor_sol",  "ind_per_repr", "cod_ubigeo",
+                                 "tip_zona",     "des_zona",       "tip_via",      "des_via",
+                                 "numero",       "kilometro",      "manzana",      "interior",
+                                 "departamento", "lote",           "referencia"};
 
 } // namespace
 
@@ -246,24 +262,28 @@ ResultadoGrabar GrabarPredio(Sesion& s, const DatosPredio& d, const DeclaracionP
     r.correl = s.ModoPredio == QLatin1String("1") ? decl.correlModificado : GeneraCorrel(s);
     QVariantList fila = filaPredio(d, r.correl, banderasUso(CuentaUso(s), d.lstTipPer));
     const bool existe =
-        s.BaseDatos.valor(QStringLiteral("SELECT count(*) FROM TMPF4817DET WHERE correl_pred = ?"), {r.correl})
+        s.BaseDatos
+            .valor(QStringLiteral("SELECT count(*) FROM TMPF4817DET WHERE correl_pred = ?"), {r.correl})
             .toInt() > 0;
     QStringList columnas;
-    for (const char* c : kColumnas) columnas << QString::fromLatin1(c);
+    for (const char* c : kColumnas)
+        columnas << QString::fromLatin1(c);
     ErrorMotor e;
     if (existe) {
         QStringList asignaciones;
-        for (int i = 1; i < columnas.size(); ++i) asignaciones << columnas[i] + QStringLiteral(" = ?");
+        for (int i = 1; i < columnas.size(); ++i)
+            asignaciones << columnas[i] + QStringLiteral(" = ?");
         fila.removeFirst();
         fila << r.correl;
-        e = EjecutarSQL(s, QStringLiteral("UPDATE TMPF4817DET SET ") + asignaciones.join(u',') +
-                               QStringLiteral(" WHERE correl_pred = ?"),
+        e = EjecutarSQL(s,
+                        QStringLiteral("UPDATE TMPF4817DET SET ") + asignaciones.join(u',') +
+                            QStringLiteral(" WHERE correl_pred = ?"),
                         fila);
     } else {
         e = EjecutarSQL(s,
                         QStringLiteral("INSERT INTO TMPF4817DET (") + columnas.join(u',') +
-                            QStringLiteral(") VALUES (") + QStringList(columnas.size(), QStringLiteral("?")).join(u',') +
-                            u')',
+                            QStringLiteral(") VALUES (") +
+                            QStringList(columnas.size(), QStringLiteral("?")).join(u',') + u')',
                         fila);
     }
     if (e) r.error = e;

@@ -25,15 +25,15 @@ struct UsoPredio {
 
 // The dialog's fields, as texts exactly as the controls hold them (list items whole, untrimmed).
 struct DatosPredio {
-    QString cboPais;                    // country item, code in the first 4 characters
-    std::map<int, QString> TxtValor;    // 106 ubigeo, 108 zone name, 110 road name, 111-117 address
-    std::map<int, QString> cbocasilla;  // 107 zone type item, 109 road type item
-    QString cmbTipoPredio, MkePeriodo;  // the year with "_" for every position not typed
+    QString cboPais;                   // country item, code in the first 4 characters
+    std::map<int, QString> TxtValor;   // 106 ubigeo, 108 zone name, 110 road name, 111-117 address
+    std::map<int, QString> cbocasilla; // 107 zone type item, 109 road type item
+    QString cmbTipoPredio, MkePeriodo; // the year with "_" for every position not typed
     QString CmbFormaAdq, TxtFormaAdq;
     std::vector<UsoPredio> lstTipPer;
     QString TxtUsoPredio;
     QString TxtPorcPart, TxtValorSol, TxtTipoCamb, TxtValorDol, TxtArea;
-    bool usoComercial = false;        // OptUsoComercial(1) "Si"
+    bool usoComercial = false;          // OptUsoComercial(1) "Si"
     bool propiedadRepresentante = true; // OptPerRepr(1) "Si"
 
     QString valor(int indice) const;
@@ -44,12 +44,12 @@ struct DatosPredio {
 
 // What the declaration form says about the declaration the property belongs to.
 struct DeclaracionPredio {
-    QString ejercicio;        // Frm582.MkePeriodo
-    QString domicilio;        // first character of CmbDomicilio ("2" non-domiciled)
+    QString ejercicio;         // Frm582.MkePeriodo
+    QString domicilio;         // first character of CmbDomicilio ("2" non-domiciled)
     bool representaSi = false; // OptRepresent(1)
     bool representaNo = false; // OptRepresent(0)
-    QString tipoDeclarante;   // first two characters of CmbTipDecl (PARAM 920)
-    int correlModificado = 0; // grid column 21 of the row being modified
+    QString tipoDeclarante;    // first two characters of CmbTipDecl (PARAM 920)
+    int correlModificado = 0;  // grid column 21 of the row being modified
 };
 
 // The first failed check: which tab to bring forward, the message (empty when the check failed
@@ -112,7 +112,7 @@ QVariantList filaPredio(const DatosPredio& d, int correl, const QString& usos);
 // numbers the property ("0" new: next number; "1": the row being modified) and adds or updates
 // its row. On success `correl` gets the number.
 struct ResultadoGrabar {
-    QString mensaje; // the refusal, for the dialog to show
+    QString mensaje;  // the refusal, for the dialog to show
     ErrorMotor error; // the engine refused the row (EjecutarSQL has shown it)
     int correl = 0;
     bool ok() const { return mensaje.isEmpty() && error.ok(); }

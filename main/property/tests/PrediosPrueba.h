@@ -26,7 +26,8 @@ struct PrediosPrueba : FamiliaPrueba {
         EXPECT_TRUE(crearTablasModulo(sesion.BaseDatos).ok());
         BaseDatos::Transaccion t(sesion.BaseDatos);
         for (const FilaParametro& p : filasParametroModulo())
-            sql(QStringLiteral("INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param) VALUES (?,?,?,?)"),
+            sql(QStringLiteral(
+                    "INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param) VALUES (?,?,?,?)"),
                 {p.numero, p.argumento, p.funcion, comoTexto(p.correl)});
         parametro(QStringLiteral("001"), QStringLiteral("150101"), QStringLiteral("CENTRO"));
         EXPECT_TRUE(t.confirmar().ok());
@@ -40,18 +41,26 @@ struct PrediosPrueba : FamiliaPrueba {
     static DatosPredio valido() {
         DatosPredio d;
         d.cboPais = QStringLiteral("9589             CASTELMAR");
-        d.TxtValor = {{106, QStringLiteral("150101")}, {108, QString()},  {110, QStringLiteral("LOS PINOS")},
-                      {111, QStringLiteral("123")},    {112, QString()},  {113, QString()},
-                      {114, QString()},                {115, QString()},  {116, QString()},
+        d.TxtValor = {{106, QStringLiteral("150101")},
+                      {108, QString()},
+                      {110, QStringLiteral("LOS PINOS")},
+                      {111, QStringLiteral("123")},
+                      {112, QString()},
+                      {113, QString()},
+                      {114, QString()},
+                      {115, QString()},
+                      {116, QString()},
                       {117, QString()}};
         d.cbocasilla = {{107, QString()}, {109, QStringLiteral("01     AVENIDA")}};
         d.cmbTipoPredio = QStringLiteral("01   URBANO");
         d.MkePeriodo = QStringLiteral("2010");
         d.CmbFormaAdq = QStringLiteral("01   COMPRA - VENTA");
-        const char* usos[] = {"CASA HABITACION", "ARRENDAMIENTO", "SUBARRENDAMIENTO", "CESION EN USO A TITULO",
-                              "CESION EN USO A PRECIO", "USUFRUCTO", "SERVIDUMBRE", "OTROS"};
+        const char* usos[] = {
+            "CASA HABITACION",        "ARRENDAMIENTO", "SUBARRENDAMIENTO", "CESION EN USO A TITULO",
+            "CESION EN USO A PRECIO", "USUFRUCTO",     "SERVIDUMBRE",      "OTROS"};
         for (int i = 0; i < 8; ++i)
-            d.lstTipPer.push_back({itemUso(QString::fromLatin1(usos[i]), QStringLiteral("0%1").arg(i + 1)), i == 0});
+            d.lstTipPer.push_back(
+                {itemUso(QString::fromLatin1(usos[i]), QStringLiteral("0%1").arg(i + 1)), i == 0});
         d.TxtPorcPart = QStringLiteral("100.00");
         d.TxtValorSol = QStringLiteral("150,000.00");
         d.TxtTipoCamb = QStringLiteral("3.513");
@@ -62,7 +71,8 @@ struct PrediosPrueba : FamiliaPrueba {
     static DatosPredio extranjero() {
         DatosPredio d = valido();
         d.cboPais = QStringLiteral("9245             KORVALIA");
-        for (auto& [i, t] : d.TxtValor) t.clear();
+        for (auto& [i, t] : d.TxtValor)
+            t.clear();
         d.cbocasilla = {{107, QString()}, {109, QString()}};
         d.TxtValorSol.clear();
         d.TxtValorDol = QStringLiteral("1,000.00");

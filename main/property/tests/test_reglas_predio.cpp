@@ -25,10 +25,10 @@ const std::vector<CasoRegla>& casosRegla() {
          "El ubigeo del predio no existe.", "cmdUbicacion"},
         {"zonaSinNombre", [](auto& d, auto&) { d.cbocasilla[107] = "01     URBANIZACION"; }, 0,
          "Debe ingresar el nombre de la zona.", "TxtValor(108)"},
-        {"nombreDeZonaSinZona", [](auto& d, auto&) { d.TxtValor[108] = "LOS OLIVOS"; }, 0, "Debe ingresar la zona.",
-         ""},
-        {"viaSinNombre", [](auto& d, auto&) { d.TxtValor[110] = " "; }, 0, "Debe ingresar el nombre de  la vía.",
-         "TxtValor(110)"},
+        {"nombreDeZonaSinZona", [](auto& d, auto&) { d.TxtValor[108] = "LOS OLIVOS"; }, 0,
+         "Debe ingresar la zona.", ""},
+        {"viaSinNombre", [](auto& d, auto&) { d.TxtValor[110] = " "; }, 0,
+         "Debe ingresar el nombre de  la vía.", "TxtValor(110)"},
         {"nombreDeViaSinVia",
          [](auto& d, auto&) {
              d.cbocasilla[109] = "";
@@ -46,7 +46,8 @@ const std::vector<CasoRegla>& casosRegla() {
          },
          0, "Debe ingresar la zona y/o  la vía.", "cbocasilla(107)"},
         {"sinNumeroKilometroNiManzana", [](auto& d, auto&) { d.TxtValor[111] = ""; }, 0,
-         "Debe ingresar el número o el kilómetro o la manzana en donde está ubicado el predio.", "TxtValor(111)"},
+         "Debe ingresar el número o el kilómetro o la manzana en donde está ubicado el predio.",
+         "TxtValor(111)"},
         {"numeroYLote", [](auto& d, auto&) { d.TxtValor[116] = "3"; }, 0,
          "Debe ingresar solo el número o solo la manzana y el lote del predio.", ""},
         {"numeroYKilometro", [](auto& d, auto&) { d.TxtValor[112] = "5"; }, 0,
@@ -68,16 +69,16 @@ const std::vector<CasoRegla>& casosRegla() {
          "La referencia es obligatoria si es que indicó SN en el número del predio.", ""},
         {"numeroCero", [](auto& d, auto&) { d.TxtValor[111] = "0"; }, 0, "Debe ingresar número distinto de 0",
          "TxtValor(111)"},
-        {"sinTipoDePredio", [](auto& d, auto&) { d.cmbTipoPredio = ""; }, 1, "Debe seleccionar el tipo de predio.",
-         "cmbTipoPredio"},
+        {"sinTipoDePredio", [](auto& d, auto&) { d.cmbTipoPredio = ""; }, 1,
+         "Debe seleccionar el tipo de predio.", "cmbTipoPredio"},
         {"sinAnho", [](auto& d, auto&) { d.MkePeriodo = "____"; }, 1,
          "Debe ingresar el año de adquisición del predio.", "MkePeriodo"},
         {"anho1799", [](auto& d, auto&) { d.MkePeriodo = "1799"; }, 1,
          "El año de adquisición no es válido. Ingresar año mayor o igual a 1800.", "MkePeriodo"},
         {"anhoIncompleto", [](auto& d, auto&) { d.MkePeriodo = "19__"; }, 1,
          "El año de adquisición no es válido. Ingresar año mayor o igual a 1800.", "MkePeriodo"},
-        {"anhoDespuesDeHoy", [](auto& d, auto&) { d.MkePeriodo = "2026"; }, 1, "El año de adquisición no es válido.",
-         "MkePeriodo"},
+        {"anhoDespuesDeHoy", [](auto& d, auto&) { d.MkePeriodo = "2026"; }, 1,
+         "El año de adquisición no es válido.", "MkePeriodo"},
         {"anhoDespuesDelEjercicio", [](auto& d, auto&) { d.MkePeriodo = "2025"; }, 1,
          "El año de adquisición debe ser menor o igual al ejercicio que se está declarando.", "MkePeriodo"},
         {"sinFormaDeAdquisicion", [](auto& d, auto&) { d.CmbFormaAdq = ""; }, 1,
@@ -88,13 +89,14 @@ const std::vector<CasoRegla>& casosRegla() {
          "El porcentaje de participación debe ser mayor que 0 y menor o igual a 100%.", ""},
         {"porcentajeCero", [](auto& d, auto&) { d.TxtPorcPart = "0.00"; }, 1,
          "El porcentaje de participación debe ser mayor que 0 y menor o igual a 100%.", ""},
-        {"sinUso", [](auto& d, auto&) { d.lstTipPer[0].marcado = false; }, 1, "Señale el uso del predio.", ""},
+        {"sinUso", [](auto& d, auto&) { d.lstTipPer[0].marcado = false; }, 1, "Señale el uso del predio.",
+         ""},
         {"usoOtrosSinDetalle", [](auto& d, auto&) { d.lstTipPer[7].marcado = true; }, 1,
          "Debe ingresar el detalle del uso del predio.", "TxtUsoPredio"},
         {"sinValorEnSoles", [](auto& d, auto&) { d.TxtValorSol = ""; }, 1,
          "Debe ingresar el valor del predio en soles.", "TxtValorSol"},
-        {"solesCero", [](auto& d, auto&) { d.TxtValorSol = "0.00"; }, 1, "El valor del predio no puede ser 0.00",
-         "TxtValorSol"},
+        {"solesCero", [](auto& d, auto&) { d.TxtValorSol = "0.00"; }, 1,
+         "El valor del predio no puede ser 0.00", "TxtValorSol"},
         {"extranjeroSinDolares",
          [](auto& d, auto&) {
              d = PrediosPrueba::extranjero();
@@ -107,8 +109,10 @@ const std::vector<CasoRegla>& casosRegla() {
              d.TxtValorDol = "0.00";
          },
          1, "El valor del predio no puede ser 0.00", "TxtValorDol"},
-        {"sinArea", [](auto& d, auto&) { d.TxtArea = ""; }, 1, "Debe ingresar el área en m2 del predio.", "TxtArea"},
-        {"areaCero", [](auto& d, auto&) { d.TxtArea = "0.00"; }, 1, "El área del predio no puede ser 0.00", "TxtArea"},
+        {"sinArea", [](auto& d, auto&) { d.TxtArea = ""; }, 1, "Debe ingresar el área en m2 del predio.",
+         "TxtArea"},
+        {"areaCero", [](auto& d, auto&) { d.TxtArea = "0.00"; }, 1, "El área del predio no puede ser 0.00",
+         "TxtArea"},
     };
     return casos;
 }
@@ -181,8 +185,10 @@ TEST(DireccionValida, elPrimerCasoQueFallaGana) {
         {"", "", "A", "", "", "7", "", ""},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.num) + "|" + c.km + "|" + c.mz + "|" + c.interior + "|" + c.dep + "|" + c.lote);
-        EXPECT_EQ(DireccionValida(c.num, c.km, c.mz, c.interior, c.dep, c.lote, c.refer), QString::fromUtf8(c.mensaje));
+        SCOPED_TRACE(std::string(c.num) + "|" + c.km + "|" + c.mz + "|" + c.interior + "|" + c.dep + "|" +
+                     c.lote);
+        EXPECT_EQ(DireccionValida(c.num, c.km, c.mz, c.interior, c.dep, c.lote, c.refer),
+                  QString::fromUtf8(c.mensaje));
     }
 }
 
@@ -228,8 +234,9 @@ TEST(ValidaDetPred, modificarSinCambiarLaDireccionNoPregunta) {
     f.sesion.ModoPredio = QStringLiteral("1");
     f.decl.correlModificado = 1;
     int preguntas = 0;
-    EXPECT_FALSE(
-        ValidaDetPred(f.sesion, PrediosPrueba::valido(), f.decl, [&] { return ++preguntas, false; }).has_value());
+    EXPECT_FALSE(ValidaDetPred(f.sesion, PrediosPrueba::valido(), f.decl, [&] {
+                     return ++preguntas, false;
+                 }).has_value());
     EXPECT_EQ(preguntas, 0);
 }
 
@@ -242,7 +249,8 @@ TEST(AnhoTecleado, avisaSoloConElAnhoCompleto) {
         {"2024", ""},
     };
     for (const auto& [anho, aviso] : casos)
-        EXPECT_EQ(avisoAnhoTecleado(QString::fromLatin1(anho), QStringLiteral("2024")), QString::fromUtf8(aviso))
+        EXPECT_EQ(avisoAnhoTecleado(QString::fromLatin1(anho), QStringLiteral("2024")),
+                  QString::fromUtf8(aviso))
             << anho;
 }
 
@@ -258,7 +266,8 @@ TEST(ValoresPredio, solesDeUnPredioExtranjero) {
         {"100", "", "0.00"},
     };
     for (const auto& [dol, tasa, sol] : casos)
-        EXPECT_EQ(solesDeDolares(QString::fromLatin1(dol), QString::fromLatin1(tasa)), QString::fromLatin1(sol))
+        EXPECT_EQ(solesDeDolares(QString::fromLatin1(dol), QString::fromLatin1(tasa)),
+                  QString::fromLatin1(sol))
             << dol << " x " << tasa;
 }
 
@@ -279,7 +288,8 @@ TEST(ValoresPredio, porcentajeTopeYBanderasDeUso) {
 namespace {
 
 QSqlRecord filaGuardada(PrediosPrueba& f, int correl) {
-    auto r = f.sesion.BaseDatos.fila(QStringLiteral("SELECT * FROM TMPF4817DET WHERE correl_pred = ?"), {correl});
+    auto r =
+        f.sesion.BaseDatos.fila(QStringLiteral("SELECT * FROM TMPF4817DET WHERE correl_pred = ?"), {correl});
     EXPECT_TRUE(r.has_value());
     return r.value_or(QSqlRecord());
 }
@@ -300,11 +310,13 @@ TEST(GrabarPredio, nuevoEscribeLaFilaEnElOrdenDeColumnas) {
     EXPECT_EQ(r.correl, 1);
     const QSqlRecord fila = filaGuardada(f, 1);
     QStringList valores;
-    for (int i = 0; i < fila.count(); ++i) valores << fila.value(i).toString();
-    EXPECT_EQ(valores, (QStringList{"1",      "01",     "01",     "",       "10000001",   "TALLER", "1",
-                                    "1200.50", "2010",  "100.00", "9589",   "",           "3.513",  "1234567890.50",
-                                    "1",      "150101", "",       "",       "01",         "LOS PINOS", "123",
-                                    "",       "",       "",       "",       "",           "CERCA "}));
+    for (int i = 0; i < fila.count(); ++i)
+        valores << fila.value(i).toString();
+    EXPECT_EQ(valores,
+              (QStringList{"1",       "01",     "01",     "",     "10000001", "TALLER",    "1",
+                           "1200.50", "2010",   "100.00", "9589", "",         "3.513",     "1234567890.50",
+                           "1",       "150101", "",       "",     "01",       "LOS PINOS", "123",
+                           "",        "",       "",       "",     "",         "CERCA "}));
 }
 
 TEST(GrabarPredio, extranjeroGuardaDolaresSolesYTipoDeCambio) {
@@ -336,7 +348,8 @@ TEST(GrabarPredio, sinTipoDeCambioSoloSeRechazaElExtranjero) {
 
 TEST(GrabarPredio, modificarConservaElNumeroYReemplazaLaFila) {
     PrediosPrueba f;
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(GrabarPredio(f.sesion, PrediosPrueba::valido(), f.decl).ok());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(GrabarPredio(f.sesion, PrediosPrueba::valido(), f.decl).ok());
     f.sesion.ModoPredio = QStringLiteral("1");
     f.decl.correlModificado = 2;
     DatosPredio d = PrediosPrueba::valido();
@@ -352,7 +365,8 @@ TEST(GrabarPredio, modificarConservaElNumeroYReemplazaLaFila) {
 TEST(GrabarPredio, numeracionTrasBorrados) {
     PrediosPrueba f;
     EXPECT_EQ(GeneraCorrel(f.sesion), 1);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(GrabarPredio(f.sesion, PrediosPrueba::valido(), f.decl).ok());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(GrabarPredio(f.sesion, PrediosPrueba::valido(), f.decl).ok());
     f.sql(QStringLiteral("DELETE FROM TMPF4817DET WHERE correl_pred = 3"));
     EXPECT_EQ(GeneraCorrel(f.sesion), 3);
     ASSERT_TRUE(GrabarPredio(f.sesion, PrediosPrueba::valido(), f.decl).ok());
