@@ -98,6 +98,9 @@ FrmDetPred::FrmDetPred(Sesion& s, const DeclaracionPredio& decl, const QVariantL
                        QWidget* padre, QWidget* MkePeriodoDeclaracion)
     : QDialog(padre), s_(s), decl_(decl), periodoDeclaracion_(MkePeriodoDeclaracion) {
     setObjectName(QStringLiteral("FrmDetPred"));
+    // The row being modified is the one the grid's property number names.
+    if (s_.ModoPredio == QLatin1String("1") && filaActual.size() > 21)
+        decl_.correlModificado = static_cast<int>(Val(filaActual[21].toString()));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     construir();
     cargar(filaActual);
@@ -609,7 +612,7 @@ void FrmDetPred::cargar(const QVariantList& fila) {
 void FrmDetPred::alCambiarPais() {
     const QString item = cboPais->currentText();
     lblPais->setText(item.mid(4).trimmed());
-    if (s_.EsEnviada) return;
+    if (s_.EsEnviada || cboPais->currentIndex() < 0) return;
     if (item.left(4).trimmed() == kPaisLocal) {
         Modi_DomFis(kBlanco, false);
         pintar(TxtValorDol, kGris);

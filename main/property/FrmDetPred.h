@@ -27,7 +27,8 @@ class FrmDetPred : public QDialog {
     Q_OBJECT
 public:
     // `filaActual`: in modify mode the current row of the declaration form's property grid, by
-    // column index (0 tipo_predio ... 21 correl_pred ... 26 ind_per_repr). `MkePeriodoDeclaracion`:
+    // column index (0 tipo_predio ... 21 correl_pred ... 26 ind_per_repr); its property number
+    // takes the place of decl.correlModificado. `MkePeriodoDeclaracion`:
     // the declaration's year field, disabled after the first property of a new declaration.
     FrmDetPred(Sesion& s, const DeclaracionPredio& decl, const QVariantList& filaActual, QWidget* padre,
                QWidget* MkePeriodoDeclaracion = nullptr);

@@ -223,7 +223,6 @@ TEST(FrmDetPred, modificarCargaLaFilaConElTipoDeCambioDelEjercicio) {
     Dialogo f;
     f.sesion.ModoPredio = QStringLiteral("1");
     f.sesion.ModoAccion = 1;
-    f.decl.correlModificado = 4;
     const QVariantList fila{"02",       "9245",  "",        "",  "",      "",       "",   "",      "",
                             "",         "",      "",        "",  "",      "2005",   "08", "50.00", "01000001",
                             "3,000.00", "3.000", "1000.00", "4", "CANJE", "TALLER", "1",  "75.00", "1"};
