@@ -1,5 +1,7 @@
 #include "FrmDetPred.h"
 #include "PrediosPrueba.h"
+#include "UbigeoKVT.h"
+#include "frmubigeo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace kvt;
 
@@ -287,7 +290,10 @@ TEST(FrmDetPred, pistasYAnhoTecleado) {
     auto d = f.abrir();
     d->TxtValor[111]->setFocus();
     EXPECT_EQ(d->lblmensaje->text(), QStringLiteral("Debe consignar número, de no corresponder ingrese SN"));
-    d->TxtValor[106]->setFocus();
+    Dialogo::teclear(d->TxtValor[111], QStringLiteral("s-n"));
+    EXPECT_EQ(d->TxtValor[111]->text(), QStringLiteral("SN"));
+    Dialogo::teclear(d->TxtValor[106], QStringLiteral("01a0101"));
+    EXPECT_EQ(d->TxtValor[106]->text(), QStringLiteral("010101"));
     EXPECT_TRUE(d->lblmensaje->text().isEmpty());
     d->SSTab1->setCurrentIndex(1);
     EXPECT_FALSE(d->lblmensaje->isVisible());
@@ -296,4 +302,24 @@ TEST(FrmDetPred, pistasYAnhoTecleado) {
         f.mensajes.ultimo(),
         QStringLiteral("El año de adquisición debe ser menor o igual al ejercicio que se está declarando."));
     EXPECT_TRUE(d->modificado());
+}
+
+TEST(FrmDetPred, elSelectorDeUbigeoLlenaElCodigoYSuDescripcion) {
+    Dialogo f;
+    auto d = f.abrir();
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<frmubigeo*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->UbigeoKVT1->setCodigoubigeo(QStringLiteral("010102"));
+        picker->CmdOpciones[0]->click();
+    });
+    d->cmdUbicacion->click();
+    EXPECT_EQ(d->TxtValor[106]->text(), QStringLiteral("010102"));
+    EXPECT_FALSE(d->lblDesUbi->text().isEmpty());
+    EXPECT_TRUE(d->modificado());
+
+    // Abroad there is no geographic code to choose.
+    Dialogo::elegir(d->cboPais, QStringLiteral("9245"), 4);
+    d->cmdUbicacion->click();
+    EXPECT_TRUE(d->TxtValor[106]->text().isEmpty());
 }
