@@ -4,8 +4,11 @@
 #include "Arranque.h"
 #include "Ayuda.h"
 #include "Frm582.h"
+#include "FrmContAbrir.h"
+#include "FrmDetPred.h"
 #include "MDIFrm.h"
 
+#include <QAction>
 #include <QApplication>
 
 int main(int argc, char** argv) {
@@ -20,13 +23,42 @@ int main(int argc, char** argv) {
     kvt::MDIFrm principal(s, &componente);
     QObject::connect(&principal, &kvt::MDIFrm::terminado, &app, &QApplication::quit, Qt::QueuedConnection);
     kvt::instalarTeclaAyuda([&s] { return s.ArchivoAyuda; });
-    // The dialogs of the declarations, the pickers, copying, importing and printing are handed
-    // over here as they come: principal.fijarDialogo(kvt::MDIFrm::Dialogo::..., opener).
+    // The dialogs of the declarations, copying, importing and printing are handed over here as they
+    // come: principal.fijarDialogo(kvt::MDIFrm::Dialogo::..., opener).
+
+    // Opens the declaration form on the declaration a picker hands over; unset until the form is part
+    // of the program, and meanwhile the pickers only list and delete.
+    kvt::AbrirDeclaracion abrirDeclaracion;
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Registradas, [&abrirDeclaracion](kvt::MDIFrm& m) {
+        kvt::FrmContAbrir d(m.sesion(), m.barraEstado(), &m, abrirDeclaracion);
+        d.exec();
+    });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Enviadas, [&abrirDeclaracion](kvt::MDIFrm& m) {
+        kvt::FrmContAbrirE d(m.sesion(), m.barraEstado(), &m, abrirDeclaracion);
+        d.exec();
+    });
+    if (!abrirDeclaracion)
+        for (QAction* a :
+             {principal.mnuModificar, principal.Botones[2], principal.mnuModificarE, principal.Botones[9]})
+            a->setEnabled(false);
     principal.fijarDialogo(kvt::MDIFrm::Dialogo::Declaracion, [&componente](kvt::MDIFrm& m) {
         // Opening a registered or sent declaration comes with the loading of the form; until then
         // only a new declaration opens.
         if (m.sesion().ModoAccion != 0) return;
         kvt::Frm582 f(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), &m);
+        // The property dialog reads the header of the form and the grid's current row.
+        f.fijarAbridorPredio([&m](kvt::Frm582& form) {
+            kvt::DeclaracionPredio decl;
+            decl.ejercicio = form.MkePeriodo->text();
+            decl.domicilio = form.CmbDomicilio->currentText().left(1);
+            decl.representaSi = form.OptRepresent.at(1)->isChecked();
+            decl.representaNo = form.OptRepresent.at(0)->isChecked();
+            decl.tipoDeclarante = form.CmbTipDecl->currentText().left(2);
+            const QVariantList fila = form.valoresFilaActual();
+            decl.correlModificado = fila.value(kvt::kColCorrelPred).toInt();
+            kvt::FrmDetPred d(m.sesion(), decl, fila, &form, form.MkePeriodo);
+            d.exec();
+        });
         f.exec();
     });
     if (!principal.cargar()) return 1;

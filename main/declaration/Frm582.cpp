@@ -813,6 +813,15 @@ int Frm582::filaActual() const {
     return fila < 0 ? 0 : fila;
 }
 
+QVariantList Frm582::valoresFilaActual() const {
+    QVariantList valores;
+    const int fila = filaActual();
+    if (fila < 0) return valores;
+    for (int col = 0; col < modelo_->columnCount(); ++col)
+        valores << modelo_->QSqlQueryModel::data(modelo_->index(fila, col));
+    return valores;
+}
+
 void Frm582::actualizarRegistros() {
     numRegistros_ = modelo_->rowCount();
     lblNumTrab->setText(textoRegistros(numRegistros_));

@@ -8,6 +8,7 @@
 #include "Sesion.h"
 
 #include <QDialog>
+#include <QVariantList>
 #include <functional>
 #include <map>
 
@@ -46,6 +47,8 @@ public:
     int numeroRegistros() const { return numRegistros_; }
     // The grid row the property dialog is to show; -1 when the list is empty.
     int filaActual() const;
+    // That row's values as stored, by the grid's column indexes; empty when the list is empty.
+    QVariantList valoresFilaActual() const;
 
     bool Modificado = false;
     bool Cargando = false;

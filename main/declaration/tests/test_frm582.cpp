@@ -92,6 +92,11 @@ TEST(Frm582, laGrillaTraduceLosCodigosYMuestraElCodigoQueNoEncuentra) {
     EXPECT_EQ(m->index(1, 1).data().toString(), QStringLiteral("1234"));
     EXPECT_EQ(m->index(0, 24).data().toString(), QStringLiteral("SI"));
     EXPECT_EQ(m->index(0, kColCorrelPred).data().toInt(), 1);
+    // The property dialog gets the stored codes, not their descriptions.
+    const QVariantList fila = f.d->valoresFilaActual();
+    ASSERT_EQ(fila.size(), 27);
+    EXPECT_EQ(fila[0].toString(), QStringLiteral("01"));
+    EXPECT_EQ(fila[24].toString(), QStringLiteral("1"));
 }
 
 TEST(Frm582, losBotonesDelDetalleAbrenElDialogoDelPredioYLaListaSeReleeAlVolver) {
