@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -48,12 +49,13 @@ int main(int argc, char** argv) {
         kvt::Frm582 f(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), &m);
         // The property dialog reads the header of the form and the grid's current row.
         f.fijarAbridorPredio([&m](kvt::Frm582& form) {
+            const kvt::DatosDeclaracion cab = form.datos();
             kvt::DeclaracionPredio decl;
-            decl.ejercicio = form.MkePeriodo->text();
-            decl.domicilio = form.CmbDomicilio->currentText().left(1);
-            decl.representaSi = form.OptRepresent.at(1)->isChecked();
-            decl.representaNo = form.OptRepresent.at(0)->isChecked();
-            decl.tipoDeclarante = form.CmbTipDecl->currentText().left(2);
+            decl.ejercicio = cab.periodo;
+            decl.domicilio = cab.codDomicilio();
+            decl.representaSi = cab.representante;
+            decl.representaNo = !cab.representante;
+            decl.tipoDeclarante = cab.codTipDecl();
             const QVariantList fila = form.valoresFilaActual();
             decl.correlModificado = fila.value(kvt::kColCorrelPred).toInt();
             kvt::FrmDetPred d(m.sesion(), decl, fila, &form, form.MkePeriodo);
