@@ -16,15 +16,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kvt {
@@ -476,7 +479,7 @@ void Frm582::conectar() {
     connect(CmbTipDocCy, &QComboBox::currentIndexChanged, this, [this] { tipoDocConyugeElegido(); });
     connect(TxtNumDocCy, &QLineEdit::textChanged, this, [this] { numeroConyugeCambiado(); });
     TxtNumDocCy->installEventFilter(this);
-    for (QLineEdit* e : {mkeFecNacCy, mebFecNac})
+    for (QLineEdit* e : {MkePeriodo, mkeFecNacCy, mebFecNac})
         e->installEventFilter(this);
     connect(cboPais, &QComboBox::currentIndexChanged, this, [this] {
         lblNomPais->setText(nombrePais(cboPais->currentText()));
@@ -775,6 +778,18 @@ void Frm582::numeroConyugeCambiado() {
 }
 
 bool Frm582::eventFilter(QObject* objeto, QEvent* evento) {
+    // A click into an empty masked field starts typing at its first position, not where the
+    // click fell among the blanks.
+    if ((objeto == MkePeriodo || objeto == mkeFecNacCy || objeto == mebFecNac) &&
+        evento->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+        auto* e = static_cast<QLineEdit*>(objeto);
+        if (!e->displayText().contains(QRegularExpression(QStringLiteral("\\d")))) {
+            e->setFocus(Qt::MouseFocusReason);
+            e->setCursorPosition(0);
+            return true;
+        }
+    }
     if (objeto == SSTab1->tabBar() && evento->type() == QEvent::FocusIn) {
         pestanasEnfocadas();
     } else if (objeto == TxtNumDocCy && evento->type() == QEvent::FocusIn) {

@@ -273,3 +273,14 @@ TEST(Frm582, salirConCambiosPregunta) {
     EXPECT_EQ(f.barra.periodo_ejercicio(), QString());
     EXPECT_EQ(f.barra.formulario(), QStringLiteral("4817"));
 }
+
+TEST(Frm582, unClicEnElEjercicioVacioEmpiezaPorSuPrimeraPosicion) {
+    Formulario f;
+    f.abrir();
+    f.d->show();
+    QTest::mouseClick(f.d->MkePeriodo, Qt::LeftButton, {}, QPoint(f.d->MkePeriodo->width() - 4, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(f.d->MkePeriodo->cursorPosition(), 0);
+    QTest::keyClicks(f.d->MkePeriodo, QStringLiteral("2016"));
+    EXPECT_EQ(f.d->MkePeriodo->displayText(), QStringLiteral("2016"));
+}
