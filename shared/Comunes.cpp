@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
+#include <QScreen>
 #include <QWidget>
 #include <array>
 
@@ -223,7 +224,15 @@ void CentrarFormulario(const QWidget* principal, QWidget* dialogo) {
     const QRect m = principal->frameGeometry();
     const int x = m.left() + (m.width() - dialogo->frameGeometry().width()) / 2;
     const int y = m.top() + (m.height() - dialogo->frameGeometry().height()) / 2;
-    dialogo->move(x, y);
+    // A dialog larger than its owner would start off the screen's edge; keep its top-left corner on
+    // the screen so its caption and first fields can be reached.
+    QPoint p(x, y);
+    if (const QScreen* pantalla = principal->screen()) {
+        const QRect r = pantalla->availableGeometry();
+        p.setX(qMax(r.left(), qMin(x, r.right() - dialogo->frameGeometry().width() + 1)));
+        p.setY(qMax(r.top(), qMin(y, r.bottom() - dialogo->frameGeometry().height() + 1)));
+    }
+    dialogo->move(p);
 }
 
 void SeleccionarEnCombo(QComboBox* lista, const QString& valor, int longitud) {

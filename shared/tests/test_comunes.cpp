@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -99,4 +100,17 @@ TEST(Comunes, PequenasRutinas) {
     EXPECT_EQ(n, 8);
     EXPECT_TRUE(EsEjercicioNoDom(f.sesion, "2015"));
     EXPECT_FALSE(EsEjercicioNoDom(f.sesion, "2014"));
+}
+
+TEST(Comunes, CentrarFormularioSobreLaVentanaPrincipalYDentroDeLaPantalla) {
+    QWidget principal, dialogo, grande;
+    principal.setGeometry(100, 100, 400, 300);
+    dialogo.resize(200, 100);
+    CentrarFormulario(&principal, &dialogo);
+    EXPECT_EQ(dialogo.pos(), QPoint(200, 200));
+    // Wider than its owner: centred it would start left of the screen.
+    principal.move(0, 0);
+    grande.resize(600, 200);
+    CentrarFormulario(&principal, &grande);
+    EXPECT_EQ(grande.pos().x(), principal.screen()->availableGeometry().left());
 }
