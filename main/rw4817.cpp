@@ -3,8 +3,10 @@
 #include "Aplicacion.h"
 #include "Arranque.h"
 #include "Ayuda.h"
+#include "FrmContAbrir.h"
 #include "MDIFrm.h"
 
+#include <QAction>
 #include <QApplication>
 
 int main(int argc, char** argv) {
@@ -19,8 +21,24 @@ int main(int argc, char** argv) {
     kvt::MDIFrm principal(s, &componente);
     QObject::connect(&principal, &kvt::MDIFrm::terminado, &app, &QApplication::quit, Qt::QueuedConnection);
     kvt::instalarTeclaAyuda([&s] { return s.ArchivoAyuda; });
-    // The dialogs of the declarations, the pickers, copying, importing and printing are handed
-    // over here as they come: principal.fijarDialogo(kvt::MDIFrm::Dialogo::..., opener).
+    // The dialogs of the declarations, copying, importing and printing are handed over here as they
+    // come: principal.fijarDialogo(kvt::MDIFrm::Dialogo::..., opener).
+
+    // Opens the declaration form on the declaration a picker hands over; unset until the form is part
+    // of the program, and meanwhile the pickers only list and delete.
+    kvt::AbrirDeclaracion abrirDeclaracion;
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Registradas, [&abrirDeclaracion](kvt::MDIFrm& m) {
+        kvt::FrmContAbrir d(m.sesion(), m.barraEstado(), &m, abrirDeclaracion);
+        d.exec();
+    });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Enviadas, [&abrirDeclaracion](kvt::MDIFrm& m) {
+        kvt::FrmContAbrirE d(m.sesion(), m.barraEstado(), &m, abrirDeclaracion);
+        d.exec();
+    });
+    if (!abrirDeclaracion)
+        for (QAction* a :
+             {principal.mnuModificar, principal.Botones[2], principal.mnuModificarE, principal.Botones[9]})
+            a->setEnabled(false);
     if (!principal.cargar()) return 1;
     return app.exec();
 }

@@ -3,8 +3,10 @@
 #include "Ayuda.h"
 #include "Comunes.h"
 #include "Entrada.h"
+#include "Migracion.h"
 #include "Numeros.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kContextoAyuda = 1007;
 constexpr int kAnchoListaTipos = 40;
+const QString kMigracionNoRealizada =
+    QStringLiteral("La migración no se realizó: la información del Declarante quedó sin cambios.");
 
 QLabel* etiqueta(const QString& texto, QWidget* campo) {
     auto* l = new QLabel(texto);
@@ -49,6 +53,7 @@ FrmContrib::FrmContrib(Sesion& s, const Componente& c, int modo, const FilaDecla
     fijarContextoAyuda(this, kContextoAyuda);
     construir();
     cargar(fila);
+    if (modo == kCont8a11) migrar = [](FrmContrib& f) { return f.migrarRuc(); };
 }
 
 FrmContrib::~FrmContrib() = default;
@@ -482,6 +487,73 @@ bool FrmContrib::grabar() {
     }
     DatosModificados = false;
     accept();
+    return true;
+}
+
+bool FrmContrib::migrarRuc() {
+    const DatosDeclarante d = datos();
+    const QString nuevo = d.ruc11.trimmed();
+    if (ExisteDeclarante(s_, kTipoRuc, nuevo)) {
+        s_.msg().error(titulo(), MensajeDuplicado(s_, kTipoRuc, nuevo), this);
+        enfocar(Campo::Ruc11);
+        return false;
+    }
+    if (!s_.msg().preguntar(
+            QStringLiteral("Migrar RUC de 8 a 11 digitos"),
+            QStringLiteral("Antes de migrar la información, se procederá a hacer una copia de\n"
+                           "                                      la Base de Datos\n"
+                           "                              ¿Desea migrar la información ?"),
+            false, this))
+        return false;
+
+    fraProgreso->show();
+    cmdGrabar->hide();
+    cmdCancelar->hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ResultadoMigracion r = MigrarRuc(s_, c_, d, [this](int valor, int maximo) {
+        if (valor == 0) {
+            pgbCarga->setMaximum(maximo);
+            lblInfo->setText(QStringLiteral("Migrando información..."));
+        }
+        pgbCarga->setValue(valor);
+        pgbCarga->repaint();
+        lblInfo->repaint();
+    });
+    QApplication::restoreOverrideCursor();
+    fraProgreso->hide();
+    cmdGrabar->show();
+    cmdCancelar->show();
+
+    switch (r.estado) {
+    case ResultadoMigracion::Duplicado:
+        s_.msg().error(titulo(), MensajeDuplicado(s_, kTipoRuc, nuevo), this);
+        enfocar(Campo::Ruc11);
+        return false;
+    case ResultadoMigracion::ErrorCopiaSeguridad:
+        s_.msg().error(QStringLiteral("Error"), QStringLiteral("Error en la función Backup"), this);
+        s_.msg().error(QStringLiteral("Error"),
+                       QStringLiteral("Se ha producido un error al momento de generar \n"
+                                      "           la copia de seguridad.\n"
+                                      "            Intente nuevamente"),
+                       this);
+        return false;
+    case ResultadoMigracion::ErrorMotorDatos: {
+        const MensajeMostrado m = MensajeErrorMigracion(s_, r.error);
+        s_.msg().mostrar(m.titulo, m.texto, m.icono, Botones::Aceptar, Respuesta::Aceptar, this);
+        s_.msg().error(titulo(), kMigracionNoRealizada, this);
+        return false;
+    }
+    case ResultadoMigracion::Hecha:
+        break;
+    }
+    if (r.trabajadoresCambiados > 0)
+        s_.msg().informacion(titulo(),
+                             QStringLiteral(" Se ha cambiado la situación de ") +
+                                 QString::number(r.trabajadoresCambiados) +
+                                 QStringLiteral(" trabajador(es) \n") +
+                                 QStringLiteral(" por haber encontrado el RUC de la EPS inválido"),
+                             this);
+    s_.msg().informacion(titulo(), QStringLiteral("Migración concluyó satisfactoriamente"), this);
     return true;
 }
 

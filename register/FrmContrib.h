@@ -32,6 +32,8 @@ public:
     bool datosModificados() const { return DatosModificados; }
     // "&Grabar": checks, saves, closes. False when the window stays open.
     bool grabar();
+    // The migration's saving: duplicate check, confirmation, backup, copy; messages and progress.
+    bool migrarRuc();
 
     // Controls, under the names the family's register gives them.
     QGroupBox* fraDoc;

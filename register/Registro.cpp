@@ -111,7 +111,11 @@ ResultadoGrabar GrabarDeclarante(Sesion& s, int modo, const DatosDeclarante& d, 
     return r;
 }
 
-ErrorMotor PrepararTributos(Sesion& s, const QString& ruc, bool nuevo) {
+namespace {
+
+// The working rows of a RUC that has none: the active taxes for a new declarant, his own
+// obligations for a registered one.
+ErrorMotor LlenarTributos(Sesion& s, const QString& ruc, bool nuevo) {
     BaseDatos& bd = s.BaseDatos;
     ErrorMotor e;
     const int yaHay =
@@ -143,6 +147,19 @@ ErrorMotor PrepararTributos(Sesion& s, const QString& ruc, bool nuevo) {
         for (const QVariantList& f : filas)
             if ((e = bd.ejecutar(insertar, f))) return e;
     }
+    return {};
+}
+
+} // namespace
+
+ErrorMotor PrepararTributosNuevos(Sesion& s, const QString& ruc) {
+    return LlenarTributos(s, ruc, true);
+}
+
+ErrorMotor PrepararTributos(Sesion& s, const QString& ruc, bool nuevo) {
+    BaseDatos& bd = s.BaseDatos;
+    ErrorMotor e = LlenarTributos(s, ruc, nuevo);
+    if (e) return e;
 
     std::vector<QVariantList> tributos;
     {

@@ -75,6 +75,8 @@ struct ResultadoGrabar {
 ResultadoGrabar GrabarDeclarante(Sesion& s, int modo, const DatosDeclarante& d, const QString& clave = {});
 // The tax obligations of a RUC: working rows in tmpTributos, copied into Afectacion.
 ErrorMotor PrepararTributos(Sesion& s, const QString& ruc, bool nuevo);
+// Only the working rows of a new declarant's RUC, when it has none yet.
+ErrorMotor PrepararTributosNuevos(Sesion& s, const QString& ruc);
 // What the entry window leaves behind when it closes.
 ErrorMotor LimpiarTributos(Sesion& s, const QString& ruc);
 

@@ -88,8 +88,6 @@ frmListContrib::frmListContrib(Sesion& s, const Componente& c, QWidget* padre)
     raiz->addLayout(botones);
     QWidget::setTabOrder(cmdAccion[Eliminar], cmdAccion[Mod8a11]);
     QWidget::setTabOrder(cmdAccion[Mod8a11], cmdAccion[Salir]);
-    // The move to an 11-digit RUC comes with its own backup and copy; until then it stays off.
-    cmdAccion[Mod8a11]->setEnabled(false);
 
     grdContribuyentes->installEventFilter(this);
     connect(grdContribuyentes, &QTableView::doubleClicked, this, [this] { accion(Modificar); });

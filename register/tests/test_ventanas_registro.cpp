@@ -48,7 +48,7 @@ TEST(VentanaLista, SoloElAdministradorElimina) {
         frmListContrib lista(f.sesion, Componente{});
         EXPECT_EQ(lista.windowTitle(), "Declarantes");
         EXPECT_EQ(lista.dtaContribuyentes->rowCount(), 1); // his own only
-        EXPECT_FALSE(lista.cmdAccion[frmListContrib::Mod8a11]->isEnabled());
+        EXPECT_TRUE(lista.cmdAccion[frmListContrib::Mod8a11]->isEnabled());
         lista.accion(frmListContrib::Eliminar);
         ASSERT_EQ(f.mensajes.entradas.size(), 1u);
         EXPECT_EQ(f.mensajes.entradas[0].titulo, "Eliminar Declarante");

@@ -1,0 +1,325 @@
+#include "FrmDetPred.h"
+#include "PrediosPrueba.h"
+#include "UbigeoKVT.h"
+#include "frmubigeo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace kvt;
+
+namespace {
+
+struct Dialogo : PrediosPrueba {
+    Dialogo() {
+        referencias();
+        decl.ejercicio = QStringLiteral("2020"); // rate 3.618
+        mensajes.limpiar();
+    }
+    std::unique_ptr<FrmDetPred> abrir(const QVariantList& fila = {}) {
+        auto d = std::make_unique<FrmDetPred>(sesion, decl, fila, nullptr, &periodo);
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        return d;
+    }
+    static void elegir(QComboBox* c, const QString& codigo, int caracteres = 2) {
+        for (int i = 0; i < c->count(); ++i)
+            if (c->itemText(i).left(caracteres).trimmed() == codigo) {
+                c->setCurrentIndex(i);
+                emit c->activated(i);
+                return;
+            }
+        ADD_FAILURE() << "no item " << codigo.toStdString();
+    }
+    static void teclear(QLineEdit* t, const QString& texto) {
+        t->setFocus();
+        QTest::keyClicks(t, texto);
+    }
+    // A complete home-country property typed through the controls.
+    static void llenar(FrmDetPred& d) {
+        teclear(d.TxtValor[106], QStringLiteral("010101"));
+        elegir(d.cbocasilla[109], QStringLiteral("01"));
+        teclear(d.TxtValor[110], QStringLiteral("los pinos"));
+        teclear(d.TxtValor[111], QStringLiteral("12"));
+        d.SSTab1->setCurrentIndex(1);
+        elegir(d.cmbTipoPredio, QStringLiteral("01"));
+        teclear(d.MkePeriodo, QStringLiteral("2010"));
+        elegir(d.CmbFormaAdq, QStringLiteral("01"));
+        d.lstTipPer->item(0)->setCheckState(Qt::Checked);
+        teclear(d.TxtValorSol, QStringLiteral("250000"));
+        teclear(d.TxtArea, QStringLiteral("90.5"));
+        d.CmdSalir->setFocus();
+    }
+    QLineEdit periodo;
+};
+
+} // namespace
+
+TEST(FrmDetPred, nuevoPredioConSusValoresIniciales) {
+    Dialogo f;
+    auto d = f.abrir();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Detalle de Vavizor"));
+    EXPECT_EQ(d->cboPais->currentText().left(4), QStringLiteral("9589"));
+    EXPECT_EQ(d->lblPais->text(), QStringLiteral("OMBRELIA"));
+    EXPECT_EQ(d->TxtPorcPart->text(), QStringLiteral("100.00"));
+    EXPECT_TRUE(d->OptUsoComercial[0]->isChecked());
+    EXPECT_TRUE(d->OptPerRepr[1]->isChecked());
+    EXPECT_TRUE(d->FrmPerRepr->isHidden());
+    EXPECT_FALSE(d->TxtValorDol->isEnabled());
+    EXPECT_TRUE(d->TxtValorSol->isEnabled());
+    EXPECT_EQ(d->TxtTipoCamb->text(), QStringLiteral("3.618"));
+    EXPECT_EQ(f.sesion.EjercicioActual, QStringLiteral("2020"));
+    EXPECT_EQ(d->lstTipPer->count(), 8);
+    EXPECT_EQ(d->lstTipPer->item(7)->text(), QStringLiteral("OTROS"));
+    EXPECT_TRUE(d->TxtUsoPredio->isHidden());
+    EXPECT_FALSE(d->modificado());
+    EXPECT_TRUE(d->cboPais->isEnabled());
+}
+
+TEST(FrmDetPred, elRepresentanteVeLaPertenenciaYElTipo05LaFijaEnNo) {
+    Dialogo f;
+    f.decl.representaSi = true;
+    f.decl.representaNo = false;
+    {
+        auto d = f.abrir();
+        EXPECT_FALSE(d->FrmPerRepr->isHidden());
+        EXPECT_TRUE(d->OptPerRepr[1]->isEnabled());
+    }
+    f.decl.tipoDeclarante = QStringLiteral("05");
+    QVariantList fila(27);
+    fila[1] = QStringLiteral("9589");
+    fila[26] = QStringLiteral("1");
+    f.sesion.ModoPredio = QStringLiteral("1");
+    auto d = f.abrir(fila);
+    EXPECT_TRUE(d->OptPerRepr[0]->isChecked());
+    EXPECT_FALSE(d->OptPerRepr[1]->isEnabled());
+    EXPECT_FALSE(d->FrmPerRepr->isEnabled());
+}
+
+TEST(FrmDetPred, noDomiciliadoSinRepresentarNoCambiaElPais) {
+    Dialogo f;
+    f.decl.domicilio = QStringLiteral("2");
+    for (const char* modo : {"0", "1"}) {
+        f.sesion.ModoPredio = QString::fromLatin1(modo);
+        QVariantList fila(27);
+        fila[1] = QStringLiteral("9589");
+        auto d = f.abrir(fila);
+        EXPECT_FALSE(d->cboPais->isEnabled()) << modo;
+    }
+}
+
+TEST(FrmDetPred, alExtranjeroYDeVuelta) {
+    Dialogo f;
+    auto d = f.abrir();
+    Dialogo::teclear(d->TxtValor[106], QStringLiteral("010101"));
+    Dialogo::teclear(d->TxtValor[111], QStringLiteral("12"));
+    Dialogo::elegir(d->cbocasilla[109], QStringLiteral("01"));
+    Dialogo::teclear(d->TxtValorSol, QStringLiteral("500"));
+    d->CmdSalir->setFocus();
+    EXPECT_FALSE(d->lblDesUbi->text().isEmpty());
+    EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("500.00"));
+
+    Dialogo::elegir(d->cboPais, QStringLiteral("9245"), 4);
+    EXPECT_EQ(d->lblPais->text(), QStringLiteral("KORVALIA"));
+    EXPECT_TRUE(d->TxtValor[106]->text().isEmpty());
+    EXPECT_TRUE(d->lblDesUbi->text().isEmpty());
+    EXPECT_TRUE(d->TxtValor[111]->text().isEmpty());
+    EXPECT_EQ(d->cbocasilla[109]->currentIndex(), 0);
+    EXPECT_TRUE(d->TxtValor[111]->isReadOnly());
+    EXPECT_FALSE(d->TxtValorSol->isEnabled());
+    EXPECT_TRUE(d->TxtValorSol->text().isEmpty());
+    EXPECT_TRUE(d->modificado());
+
+    Dialogo::teclear(d->TxtValorDol, QStringLiteral("1000"));
+    EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("3,618.00"));
+    d->TxtValorDol->clear();
+    EXPECT_TRUE(d->TxtValorSol->text().isEmpty());
+    Dialogo::teclear(d->TxtValorDol, QStringLiteral("10"));
+
+    Dialogo::elegir(d->cboPais, QStringLiteral("9589"), 4);
+    EXPECT_TRUE(d->TxtValorDol->text().isEmpty());
+    EXPECT_TRUE(d->TxtValorSol->text().isEmpty());
+    EXPECT_TRUE(d->TxtValorSol->isEnabled());
+    EXPECT_FALSE(d->TxtValor[111]->isReadOnly());
+}
+
+TEST(FrmDetPred, formaDeAdquisicionYUsosMuestranSusDetalles) {
+    Dialogo f;
+    auto d = f.abrir();
+    d->SSTab1->setCurrentIndex(1);
+    Dialogo::elegir(d->CmbFormaAdq, QStringLiteral("02"));
+    EXPECT_TRUE(d->TxtPorcPart->text().isEmpty());
+    EXPECT_TRUE(d->TxtPorcPart->isReadOnly());
+    Dialogo::elegir(d->CmbFormaAdq, QStringLiteral("08"));
+    EXPECT_FALSE(d->TxtPorcPart->isReadOnly());
+    EXPECT_EQ(d->TxtPorcPart->text(), QStringLiteral("100.00"));
+    EXPECT_TRUE(d->TxtFormaAdq->isVisible());
+    Dialogo::teclear(d->TxtFormaAdq, QStringLiteral("Permuta "));
+    QKeyEvent enne(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ñ"));
+    QApplication::sendEvent(d->TxtFormaAdq, &enne);
+    EXPECT_EQ(d->TxtFormaAdq->text(), QStringLiteral("Permuta "));
+    Dialogo::elegir(d->CmbFormaAdq, QStringLiteral("01"));
+    EXPECT_FALSE(d->TxtFormaAdq->isVisible());
+    EXPECT_TRUE(d->TxtFormaAdq->text().isEmpty());
+
+    d->lstTipPer->item(7)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(d->TxtUsoPredio->isVisible());
+    Dialogo::teclear(d->TxtUsoPredio, QStringLiteral("TALLER"));
+    d->lstTipPer->item(7)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(d->TxtUsoPredio->isVisible());
+    EXPECT_TRUE(d->TxtUsoPredio->text().isEmpty());
+}
+
+TEST(FrmDetPred, camposNumericos) {
+    Dialogo f;
+    auto d = f.abrir();
+    d->SSTab1->setCurrentIndex(1);
+    d->TxtPorcPart->clear();
+    Dialogo::teclear(d->TxtPorcPart, QStringLiteral("150"));
+    EXPECT_EQ(d->TxtPorcPart->text(), QStringLiteral("100.00"));
+    d->TxtPorcPart->clear();
+    Dialogo::teclear(d->TxtPorcPart, QStringLiteral("100"));
+    d->CmdSalir->setFocus();
+    EXPECT_EQ(d->TxtPorcPart->text(), QStringLiteral("100.00"));
+
+    Dialogo::teclear(d->TxtValorSol, QStringLiteral("1234567890123"));
+    EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("123456789012"));
+    d->CmdSalir->setFocus();
+    EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("123,456,789,012.00"));
+    d->TxtValorSol->setFocus();
+    EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("123456789012.00"));
+    d->TxtValorSol->clear();
+    Dialogo::teclear(d->TxtValorSol, QStringLiteral("12.3.4a5"));
+    EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("12.345"));
+}
+
+TEST(FrmDetPred, aceptarGuardaYCierraYFijaElEjercicio) {
+    Dialogo f;
+    auto d = f.abrir();
+    Dialogo::llenar(*d);
+    EXPECT_TRUE(d->CmdAceptar_Click()) << f.mensajes.ultimo().toStdString();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(f.periodo.isEnabled());
+    auto fila = f.sesion.BaseDatos.fila(QStringLiteral("SELECT * FROM TMPF4817DET"));
+    ASSERT_TRUE(fila.has_value());
+    EXPECT_EQ(fila->value("correl_pred").toInt(), 1);
+    EXPECT_EQ(fila->value("des_via").toString(), QStringLiteral("LOS PINOS"));
+    EXPECT_EQ(fila->value("mto_valor_sol").toString(), QStringLiteral("250000.00"));
+    EXPECT_EQ(fila->value("num_metros_pred").toString(), QStringLiteral("90.50"));
+    EXPECT_EQ(fila->value("uso_predio").toString(), QStringLiteral("10000000"));
+    EXPECT_EQ(fila->value("tipo_cambio").toString(), QStringLiteral("3.618"));
+}
+
+TEST(FrmDetPred, modificarCargaLaFilaConElTipoDeCambioDelEjercicio) {
+    Dialogo f;
+    f.sesion.ModoPredio = QStringLiteral("1");
+    f.sesion.ModoAccion = 1;
+    const QVariantList fila{"02",       "9245",  "",        "",  "",      "",       "",   "",      "",
+                            "",         "",      "",        "",  "",      "2005",   "08", "50.00", "01000001",
+                            "3,000.00", "3.000", "1000.00", "4", "CANJE", "TALLER", "1",  "75.00", "1"};
+    auto d = f.abrir(fila);
+    EXPECT_EQ(d->lblPais->text(), QStringLiteral("KORVALIA"));
+    EXPECT_EQ(d->cmbTipoPredio->currentText().left(2), QStringLiteral("02"));
+    EXPECT_EQ(d->CmbFormaAdq->currentText().left(2), QStringLiteral("08"));
+    EXPECT_EQ(d->TxtFormaAdq->text(), QStringLiteral("CANJE"));
+    EXPECT_EQ(d->TxtPorcPart->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(d->lstTipPer->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(d->lstTipPer->item(7)->checkState(), Qt::Checked);
+    EXPECT_EQ(d->lstTipPer->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(d->TxtUsoPredio->text(), QStringLiteral("TALLER"));
+    EXPECT_EQ(d->TxtTipoCamb->text(), QStringLiteral("3.618"));
+    EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("3,618.00"));
+    EXPECT_TRUE(d->OptUsoComercial[1]->isChecked());
+    EXPECT_FALSE(d->modificado());
+
+    EXPECT_TRUE(d->CmdAceptar_Click()) << f.mensajes.ultimo().toStdString();
+    EXPECT_TRUE(f.periodo.isEnabled()); // the declaration was opened for modification
+    auto r = f.sesion.BaseDatos.fila(QStringLiteral("SELECT correl_pred, mto_valor_sol FROM TMPF4817DET"));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->value(0).toInt(), 4);
+    EXPECT_EQ(r->value(1).toString(), QStringLiteral("3618.00"));
+}
+
+TEST(FrmDetPred, salirConCambiosPreguntaYCierraAunqueNoSeaValido) {
+    Dialogo f;
+    auto d = f.abrir();
+    Dialogo::teclear(d->TxtValor[111], QStringLiteral("5"));
+    f.mensajes.respuestas.push_back(Respuesta::Si);
+    d->CmdSalir->click();
+    EXPECT_FALSE(d->isVisible());
+    ASSERT_EQ(f.mensajes.entradas.size(), 2u);
+    EXPECT_EQ(f.mensajes.entradas[0].texto,
+              QStringLiteral("¿Ha realizado modificaciones, desea guardar los cambios?"));
+    EXPECT_EQ(f.mensajes.entradas[1].texto, QStringLiteral("Ingrese el ubigeo del predio."));
+    EXPECT_EQ(f.contar(QStringLiteral("TMPF4817DET")), 0);
+}
+
+TEST(FrmDetPred, soloLecturaCierraSinPreguntar) {
+    Dialogo f;
+    f.sesion.EsEnviada = true;
+    f.sesion.ModoPredio = QStringLiteral("1");
+    QVariantList fila(27);
+    fila[1] = QStringLiteral("9589");
+    fila[2] = QStringLiteral("010101");
+    auto d = f.abrir(fila);
+    EXPECT_FALSE(d->CmdAceptar->isVisible());
+    EXPECT_FALSE(d->cboPais->isEnabled());
+    EXPECT_TRUE(d->TxtValor[111]->isReadOnly());
+    EXPECT_FALSE(d->MkePeriodo->isEnabled());
+    EXPECT_EQ(colorDe(d->TxtValorSol), FrmDetPred::kGris);
+    QTest::keyClicks(d->TxtValor[111], QStringLiteral("9"));
+    d->CmdSalir->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(f.mensajes.entradas.empty());
+}
+
+TEST(FrmDetPred, pistasYAnhoTecleado) {
+    Dialogo f;
+    auto d = f.abrir();
+    d->TxtValor[111]->setFocus();
+    EXPECT_EQ(d->lblmensaje->text(), QStringLiteral("Debe consignar número, de no corresponder ingrese SN"));
+    Dialogo::teclear(d->TxtValor[111], QStringLiteral("s-n"));
+    EXPECT_EQ(d->TxtValor[111]->text(), QStringLiteral("SN"));
+    Dialogo::teclear(d->TxtValor[106], QStringLiteral("01a0101"));
+    EXPECT_EQ(d->TxtValor[106]->text(), QStringLiteral("010101"));
+    EXPECT_TRUE(d->lblmensaje->text().isEmpty());
+    d->SSTab1->setCurrentIndex(1);
+    EXPECT_FALSE(d->lblmensaje->isVisible());
+    Dialogo::teclear(d->MkePeriodo, QStringLiteral("2021"));
+    EXPECT_EQ(
+        f.mensajes.ultimo(),
+        QStringLiteral("El año de adquisición debe ser menor o igual al ejercicio que se está declarando."));
+    EXPECT_TRUE(d->modificado());
+}
+
+TEST(FrmDetPred, elSelectorDeUbigeoLlenaElCodigoYSuDescripcion) {
+    Dialogo f;
+    auto d = f.abrir();
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<frmubigeo*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->UbigeoKVT1->setCodigoubigeo(QStringLiteral("010102"));
+        picker->CmdOpciones[0]->click();
+    });
+    d->cmdUbicacion->click();
+    EXPECT_EQ(d->TxtValor[106]->text(), QStringLiteral("010102"));
+    EXPECT_FALSE(d->lblDesUbi->text().isEmpty());
+    EXPECT_TRUE(d->modificado());
+
+    // Abroad there is no geographic code to choose.
+    Dialogo::elegir(d->cboPais, QStringLiteral("9245"), 4);
+    d->cmdUbicacion->click();
+    EXPECT_TRUE(d->TxtValor[106]->text().isEmpty());
+}
