@@ -3,11 +3,14 @@
 #include "Aplicacion.h"
 #include "Arranque.h"
 #include "Ayuda.h"
+#include "Frm582.h"
 #include "FrmContAbrir.h"
+#include "FrmDetPred.h"
 #include "MDIFrm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -39,6 +42,27 @@ int main(int argc, char** argv) {
         for (QAction* a :
              {principal.mnuModificar, principal.Botones[2], principal.mnuModificarE, principal.Botones[9]})
             a->setEnabled(false);
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Declaracion, [&componente](kvt::MDIFrm& m) {
+        // Opening a registered or sent declaration comes with the loading of the form; until then
+        // only a new declaration opens.
+        if (m.sesion().ModoAccion != 0) return;
+        kvt::Frm582 f(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), &m);
+        // The property dialog reads the header of the form and the grid's current row.
+        f.fijarAbridorPredio([&m](kvt::Frm582& form) {
+            const kvt::DatosDeclaracion cab = form.datos();
+            kvt::DeclaracionPredio decl;
+            decl.ejercicio = cab.periodo;
+            decl.domicilio = cab.codDomicilio();
+            decl.representaSi = cab.representante;
+            decl.representaNo = !cab.representante;
+            decl.tipoDeclarante = cab.codTipDecl();
+            const QVariantList fila = form.valoresFilaActual();
+            decl.correlModificado = fila.value(kvt::kColCorrelPred).toInt();
+            kvt::FrmDetPred d(m.sesion(), decl, fila, &form, form.MkePeriodo);
+            d.exec();
+        });
+        f.exec();
+    });
     if (!principal.cargar()) return 1;
     return app.exec();
 }
