@@ -1,0 +1,174 @@
+#include "Previa.h"
+
+#include "Reportes.h"
+#include "Sesion.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace kvt {
+
+PaginasPrevia ArmarPaginas(const ContenidoReporte& contenido, const RangoPaginas& rango) {
+    PaginasPrevia pp;
+    int nroHoja = 0; // report page of the surface last created
+    for (const RegistroReporte& r : contenido.registros) {
+        switch (r.tipo) {
+        case TipoRegistro::NumeroHojas:
+            pp.nHojas = r.numero;
+            nroHoja = 0;
+            continue;
+        case TipoRegistro::Color:
+            pp.fondo = ColorOle(r.color);
+            continue;
+        default:
+            break;
+        }
+        if (!r.esDibujo() || !rango.incluye(r.pagina)) continue;
+        if (r.pagina > nroHoja) {
+            // The first page of a range that does not start at page 1 goes onto surface 0.
+            if (!(rango.activo && rango.desde >= 2 && nroHoja == 0)) pp.superficies.emplace_back();
+            nroHoja = r.pagina;
+        }
+        pp.superficies.back().push_back(r);
+    }
+    return pp;
+}
+
+namespace {
+
+QFont fuenteReporte(const RegistroReporte& r, double escala) {
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setBold(r.negrita);
+    // One point is 20 twips; a pixel size keeps the text the same size on any device resolution.
+    f.setPixelSize(qMax(1, qRound(r.tamano * 20 * escala)));
+    return f;
+}
+
+constexpr int kPasoVertical = 190; // twips between the characters of a vertical text
+
+} // namespace
+
+void DibujarRegistro(QPainter& p, const RegistroReporte& r, double escala) {
+    switch (r.tipo) {
+    case TipoRegistro::Texto:
+    case TipoRegistro::TextoVertical: {
+        p.setFont(fuenteReporte(r, escala));
+        p.setPen(Qt::black);
+        const double ascenso = p.fontMetrics().ascent();
+        if (r.tipo == TipoRegistro::Texto) {
+            p.drawText(QPointF(r.x * escala, r.y * escala + ascenso), r.texto);
+        } else {
+            for (qsizetype i = 0; i < r.texto.size(); ++i)
+                p.drawText(QPointF(r.x * escala, (r.y + double(i) * kPasoVertical) * escala + ascenso),
+                           QString(r.texto[i]));
+        }
+        break;
+    }
+    case TipoRegistro::Cuadro: {
+        QPen lapiz(Qt::black);
+        lapiz.setWidth(0); // the thinnest line the device draws
+        p.setPen(lapiz);
+        const QPointF a(r.x * escala, r.y * escala), b(r.x2 * escala, r.y2 * escala);
+        p.drawLine(QPointF(a.x(), a.y()), QPointF(a.x(), b.y()));
+        p.drawLine(QPointF(b.x(), a.y()), QPointF(b.x(), b.y()));
+        p.drawLine(QPointF(a.x(), a.y()), QPointF(b.x(), a.y()));
+        p.drawLine(QPointF(a.x(), b.y()), QPointF(b.x(), b.y()));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DibujarPagina(QPainter& p, const std::vector<RegistroReporte>& registros, double escala) {
+    for (const RegistroReporte& r : registros)
+        DibujarRegistro(p, r, escala);
+}
+
+QImage ImagenSuperficie(const PaginasPrevia& paginas, int superficie, double dpi) {
+    const double escala = dpi / kTwipsPorPulgada;
+    QImage img(qRound(kAnchoSuperficie * escala), qRound(kAltoSuperficie * escala), QImage::Format_RGB32);
+    img.fill(paginas.fondo);
+    if (superficie < 0 || superficie >= int(paginas.superficies.size())) return img;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    DibujarPagina(p, paginas.superficies[size_t(superficie)], escala);
+    return img;
+}
+
+bool NombreReporteSeguro(const QString& nombre) {
+    return !nombre.trimmed().isEmpty() && !nombre.contains(u'/') && !nombre.contains(QLatin1String("..")) &&
+           !nombre.contains(QChar(0));
+}
+
+QString ArchivoReporteExistente(const Sesion& s, const QString& nombre) {
+    if (!NombreReporteSeguro(nombre)) return {};
+    const QString ruta = RutaArchivoReporte(s, nombre);
+    return QFileInfo(ruta).isFile() ? ruta : QString();
+}
+
+void ImprimirRegistros(QPainter& painter, const ContenidoReporte& contenido, const RangoPaginas& rango,
+                       double escala, const std::function<bool()>& nuevaHoja) {
+    int ultimaPagina = 0;       // page of the last drawing record read
+    bool hojaPendiente = false; // a break stands between what was printed and what comes next
+    bool algoImpreso = false;
+    for (const RegistroReporte& r : contenido.registros) {
+        if (r.tipo == TipoRegistro::NuevaHoja) {
+            if (algoImpreso && rango.incluye(ultimaPagina)) hojaPendiente = true;
+            continue;
+        }
+        if (!r.esDibujo()) continue;
+        ultimaPagina = r.pagina;
+        if (!rango.incluye(r.pagina)) continue;
+        if (hojaPendiente) {
+            if (!nuevaHoja()) return;
+            hojaPendiente = false;
+        }
+        DibujarRegistro(painter, r, escala);
+        algoImpreso = true;
+    }
+}
+
+bool ImprimirReporte(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre) {
+    const QString titulo = QStringLiteral("Impresión");
+    const QString ruta = ArchivoReporteExistente(s, nombre);
+    ContenidoReporte contenido;
+    if (ruta.isEmpty() || !LeerArchivoReporte(ruta, &contenido)) {
+        s.msg().error(QStringLiteral("Error al Imprimir"),
+                      QStringLiteral("Archivo Físico del Reporte no Existe"), padre);
+        return false;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        s.msg().error(titulo, QStringLiteral("No existe una impresora seleccionada.Verifique."), padre);
+        return false;
+    }
+    QPrinter impresora(info, QPrinter::HighResolution);
+    impresora.setDocName(nombre);
+    if (contenido.orientacion == QLatin1String("H")) impresora.setPageOrientation(QPageLayout::Landscape);
+    QPainter p;
+    if (!p.begin(&impresora)) {
+        s.msg().error(titulo, QStringLiteral("La Impresión ha sido Cancelada."), padre);
+        return false;
+    }
+    const double escala = double(impresora.resolution()) / kTwipsPorPulgada;
+    bool fallo = false;
+    ImprimirRegistros(p, contenido, rango, escala, [&] {
+        fallo = !impresora.newPage();
+        return !fallo;
+    });
+    if (!p.end()) fallo = true;
+    if (fallo || impresora.printerState() == QPrinter::Error ||
+        impresora.printerState() == QPrinter::Aborted) {
+        s.msg().error(titulo, QStringLiteral("La Impresión ha sido Cancelada."), padre);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kvt

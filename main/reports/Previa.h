@@ -1,0 +1,62 @@
+#pragma once
+// Drawing report files: the pages a preview shows, and the same painter code for the screen and the
+// printer. Record coordinates are twips from the top-left corner (of the printable area on paper).
+#include "ArchivoReporte.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace kvt {
+
+struct Sesion;
+
+// Size of one screen page surface, in twips.
+inline constexpr int kAnchoSuperficie = 18000;
+inline constexpr int kAltoSuperficie = 15000;
+inline constexpr int kTwipsPorPulgada = 1440;
+
+// The page range that applies to a preview or a print job (1-based pages); all pages when inactive.
+struct RangoPaginas {
+    bool activo = false;
+    int desde = 0, hasta = 0;
+    bool incluye(int pagina0) const { return !activo || (pagina0 + 1 >= desde && pagina0 + 1 <= hasta); }
+};
+
+// What the preview shows: one surface per report page of the range, in order, each with the
+// drawing records that fall on it.
+struct PaginasPrevia {
+    std::vector<std::vector<RegistroReporte>> superficies{1}; // surface 0 always exists
+    QColor fondo{0xC0, 0xFF, 0xFF};                           // light cyan unless the file says otherwise
+    int nHojas = 0;                                           // the writer's forecast
+};
+
+PaginasPrevia ArmarPaginas(const ContenidoReporte& contenido, const RangoPaginas& rango);
+
+// Draws one record; `escala` is device pixels per twip. Text is always "Courier New".
+void DibujarRegistro(QPainter& p, const RegistroReporte& r, double escala);
+void DibujarPagina(QPainter& p, const std::vector<RegistroReporte>& registros, double escala);
+
+// A screen page surface (18000 x 15000 twips) at `dpi` pixels per inch.
+QImage ImagenSuperficie(const PaginasPrevia& paginas, int superficie, double dpi = 96);
+
+// A report file name handed over by a dialog is a bare name inside the report folder; anything that
+// could reach outside it ("/", "..") is refused.
+bool NombreReporteSeguro(const QString& nombre);
+// Full path of the report file when the name is safe and the file exists; "" otherwise.
+QString ArchivoReporteExistente(const Sesion& s, const QString& nombre);
+
+// Sends the records of the range to a paint device that `painter` is already drawing on. A page
+// break is made only before the next record that is printed, so a range never ends in a blank sheet.
+// `nuevaHoja` starts the next sheet (false when that fails: printing stops).
+void ImprimirRegistros(QPainter& painter, const ContenidoReporte& contenido, const RangoPaginas& rango,
+                       double escala, const std::function<bool()>& nuevaHoja);
+
+// Prints a report file of the report folder on the default printer, telling the user when it cannot
+// (missing file, no printer, job failed). True when the job was sent.
+bool ImprimirReporte(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre = nullptr);
+
+} // namespace kvt

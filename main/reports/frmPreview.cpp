@@ -1,0 +1,197 @@
+#include "frmPreview.h"
+
+#include "Ayuda.h"
+#include "Sesion.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <new>
+
+namespace kvt {
+
+namespace {
+
+constexpr int kTwipsPorPixel = 15; // the screen at 96 dots per inch
+
+int px(int twips) {
+    return (twips + kTwipsPorPixel / 2) / kTwipsPorPixel;
+}
+
+} // namespace
+
+SuperficiePagina::SuperficiePagina(QWidget* padre) : QWidget(padre) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(px(kAnchoSuperficie), px(kAltoSuperficie));
+}
+
+void SuperficiePagina::mostrar(const PaginasPrevia* paginas, int superficie) {
+    paginas_ = paginas;
+    superficie_ = superficie;
+    update();
+}
+
+void SuperficiePagina::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), paginas_ ? paginas_->fondo : QColor(0xC0, 0xFF, 0xFF));
+    if (!paginas_ || superficie_ < 0 || superficie_ >= int(paginas_->superficies.size())) return;
+    p.setRenderHint(QPainter::TextAntialiasing);
+    DibujarPagina(p, paginas_->superficies[size_t(superficie_)], 1.0 / kTwipsPorPixel);
+}
+
+frmPreview::frmPreview(Sesion& s, const QString& archivo, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(s), sRut_(archivo) {
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("Presentación Preliminar"));
+    setFixedSize(px(9510), px(5760));
+    move(px(75), px(915));
+    setModal(true);
+    fijarContextoAyuda(this, s_.EsEnviada ? 1013 : 1012);
+
+    picFondo = new QWidget(this);
+    picFondo->setObjectName(QStringLiteral("picFondo"));
+    picFondo->setGeometry(0, 0, px(12015), px(5325));
+    picFondo->setAutoFillBackground(true);
+    QPalette blanco = picFondo->palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    picFondo->setPalette(blanco);
+
+    picPrevia = new SuperficiePagina(picFondo);
+    picPrevia->setObjectName(QStringLiteral("picPrevia"));
+    picPrevia->mostrar(&paginas_, 0);
+
+    auto barra = [this](Qt::Orientation o, const char* nombre, QRect g, int maximo, int paso) {
+        auto* b = new QScrollBar(o, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setGeometry(g);
+        b->setRange(0, maximo);
+        b->setSingleStep(paso);
+        b->setPageStep(paso);
+        return b;
+    };
+    vsbPic[0] = barra(Qt::Vertical, "vsbPic0", QRect(px(9240), 0, px(280), px(5055)), 11000, 400);
+    vsbPic[1] = barra(Qt::Vertical, "vsbPic1", QRect(px(240), px(480), px(280), px(4440)), 11000, 350);
+    vsbPic[1]->hide();
+    HScroll1 = barra(Qt::Horizontal, "HScroll1", QRect(0, px(5040), px(9495), px(285)), 8000, 45);
+    for (QScrollBar* b : vsbPic)
+        connect(b, &QScrollBar::valueChanged, this, &frmPreview::cambioVertical);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &frmPreview::cambioHorizontal);
+
+    tlbPrevia = new QToolBar(this);
+    tlbPrevia->setObjectName(QStringLiteral("tlbPrevia"));
+    tlbPrevia->setGeometry(0, px(5400), px(9585), px(360));
+    tlbPrevia->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tlbPrevia->setIconSize(QSize(16, 16));
+    QStyle* st = style();
+    Botones[1] = tlbPrevia->addAction(QString()); // has no action
+    Botones[1]->setEnabled(false);
+    Botones[2] = tlbPrevia->addAction(st->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Pag Anterior"));
+    Botones[3] = tlbPrevia->addAction(st->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Pag Sgt"));
+    Botones[4] = tlbPrevia->addAction(QIcon::fromTheme(QStringLiteral("document-print"),
+                                                       st->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                                      QStringLiteral("Imprimir"));
+    Botones[5] =
+        tlbPrevia->addAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Salir"));
+    connect(Botones[2], &QAction::triggered, this, [this] { pMostrar(-2); });
+    connect(Botones[3], &QAction::triggered, this, [this] { pMostrar(-1); });
+    connect(Botones[4], &QAction::triggered, this, [this] {
+        sObject_ = QStringLiteral("IMPRIMIR");
+        pDesencripta(sRut_, QStringLiteral("IMPRIMIR"));
+    });
+    connect(Botones[5], &QAction::triggered, this, &QDialog::reject);
+
+    colocar();
+}
+
+RangoPaginas frmPreview::rango() const {
+    return {s_.RangoActivo, s_.PaginaDesde, s_.PaginaHasta};
+}
+
+void frmPreview::pDesencripta(const QString& sNombreArchivo, const QString& sTipo) {
+    if (sTipo != QLatin1String("PresPrevia")) {
+        sObject_ = QStringLiteral("IMPRIMIR");
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ImprimirReporte(s_, sNombreArchivo, rango(), this);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    const QString ruta = ArchivoReporteExistente(s_, sNombreArchivo);
+    if (ruta.isEmpty()) {
+        s_.msg().error(QStringLiteral("Error al Imprimir"),
+                       QStringLiteral("Archivo Físico del Reporte no Existe"), this);
+        return;
+    }
+    try {
+        ContenidoReporte contenido;
+        if (!LeerArchivoReporte(ruta, &contenido)) {
+            s_.msg().error(QStringLiteral("Error al Imprimir"),
+                           QStringLiteral("Archivo Físico del Reporte no Existe"), this);
+            return;
+        }
+        paginas_ = ArmarPaginas(contenido, rango());
+    } catch (const std::bad_alloc&) {
+        // Whatever was read before the failure is dropped; the window opens on an empty page.
+        paginas_ = PaginasPrevia();
+        s_.msg().error(
+            QStringLiteral("Error"),
+            QStringLiteral("Error tecnico:  7\nMemoria insuficiente\nIntente nuevamente por favor."), this);
+    }
+    iTotHojas_ = int(paginas_.superficies.size());
+    picPrevia->mostrar(&paginas_, qMin(iNroHoja_, iTotHojas_ - 1));
+}
+
+void frmPreview::pMostrar(int nroHoja) {
+    if (nroHoja == 0) {
+        iNroHoja_ = 0;
+    } else if (nroHoja == -2) {
+        if (iNroHoja_ > 0) --iNroHoja_;
+    } else if (nroHoja == -1) {
+        if (iNroHoja_ + 1 < iTotHojas_) ++iNroHoja_;
+    }
+    arriba_ = 0;
+    picPrevia->mostrar(&paginas_, iNroHoja_);
+    sincronizando_ = true;
+    vsbPic[0]->setValue(0);
+    vsbPic[1]->setValue(0);
+    sincronizando_ = false;
+    colocar();
+}
+
+void frmPreview::cambioVertical(int valor) {
+    if (sincronizando_) return;
+    sincronizando_ = true;
+    vsbPic[0]->setValue(valor);
+    vsbPic[1]->setValue(valor);
+    sincronizando_ = false;
+    arriba_ = -vsbPic[0]->value();
+    colocar();
+}
+
+void frmPreview::cambioHorizontal(int valor) {
+    izquierda_ = -valor;
+    colocar();
+}
+
+void frmPreview::colocar() {
+    picPrevia->move(izquierda_ / kTwipsPorPixel, arriba_ / kTwipsPorPixel);
+}
+
+QImage frmPreview::imagenActual() const {
+    return ImagenSuperficie(paginas_, iNroHoja_);
+}
+
+void MuestraReporte(Sesion& s, const QString& sNombreArchivo, const QString& sTipo, QWidget* padre) {
+    frmPreview f(s, sNombreArchivo, padre);
+    if (sTipo == QLatin1String("Vprevia")) {
+        f.pDesencripta(sNombreArchivo, QStringLiteral("PresPrevia"));
+        f.pMostrar(0);
+        f.exec();
+    } else {
+        f.pDesencripta(sNombreArchivo, sTipo);
+    }
+}
+
+} // namespace kvt

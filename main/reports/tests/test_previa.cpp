@@ -1,0 +1,237 @@
+#include "FamiliaPrueba.h"
+#include "Previa.h"
+#include "Reportes.h"
+#include "frmPreview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+using namespace kvt;
+
+namespace {
+
+// A report of `paginas` pages: on each page the text "PAGINA n" and a box, pages separated by breaks.
+EscritorReporte reporte(int paginas, const QString& color = kColorCelesteClaro) {
+    EscritorReporte w;
+    w.EscribeCabecera(paginas, "H", color);
+    for (int p = 0; p < paginas; ++p) {
+        if (p > 0) w.NuevaHoja();
+        w.EscribeTexto(1500, 1500, QStringLiteral("PAGINA %1").arg(p + 1), true, 20, p);
+        w.EscribeCuadro(3000, 3000, 6000, 4500, p);
+    }
+    return w;
+}
+
+QStringList textos(const std::vector<RegistroReporte>& superficie) {
+    QStringList l;
+    for (const auto& r : superficie)
+        if (r.tipo == TipoRegistro::Texto) l << r.texto;
+    return l;
+}
+
+std::vector<QStringList> superficies(const PaginasPrevia& pp) {
+    std::vector<QStringList> v;
+    for (const auto& s : pp.superficies)
+        v.push_back(textos(s));
+    return v;
+}
+
+bool oscuro(QRgb c) {
+    return qGray(c) < 100;
+}
+
+// Dark pixels inside a rectangle of the image.
+int oscuros(const QImage& img, QRect r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += oscuro(img.pixel(x, y));
+    return n;
+}
+
+QString guardar(FamiliaPrueba& f, const EscritorReporte& w, const QString& nombre = "00000001.PRN") {
+    EXPECT_TRUE(w.guardar(RutaArchivoReporte(f.sesion, nombre)));
+    return nombre;
+}
+
+} // namespace
+
+TEST(Previa, CadaPaginaDelRangoVaASuSuperficieEnOrden) {
+    const ContenidoReporte c = LeerReporte(reporte(7).lineas());
+    struct Caso {
+        RangoPaginas rango;
+        std::vector<QStringList> esperado;
+    };
+    const Caso casos[] = {
+        {{true, 1, 3}, {{"PAGINA 1"}, {"PAGINA 2"}, {"PAGINA 3"}}},
+        {{true, 3, 5}, {{"PAGINA 3"}, {"PAGINA 4"}, {"PAGINA 5"}}},
+        {{true, 1, 2}, {{"PAGINA 1"}, {"PAGINA 2"}}},
+        {{true, 7, 7}, {{"PAGINA 7"}}},
+        {{false, 0, 0},
+         {{"PAGINA 1"}, {"PAGINA 2"}, {"PAGINA 3"}, {"PAGINA 4"}, {"PAGINA 5"}, {"PAGINA 6"}, {"PAGINA 7"}}},
+    };
+    for (const Caso& caso : casos) {
+        const PaginasPrevia pp = ArmarPaginas(c, caso.rango);
+        EXPECT_EQ(superficies(pp), caso.esperado) << caso.rango.desde << "-" << caso.rango.hasta;
+        for (const auto& s : pp.superficies)
+            EXPECT_EQ(s.size(), 2u); // the box travels with its text
+    }
+    EXPECT_EQ(ArmarPaginas(c, {}).nHojas, 7);
+}
+
+TEST(Previa, LaSuperficieDibujaTextoCuadroYFondo) {
+    EscritorReporte w = reporte(2, "&H0000FFFF&"); // yellow background
+    w.EscribeTextoVertical(7500, 1500, "ABC", false, 10, 1);
+    const PaginasPrevia pp = ArmarPaginas(LeerReporte(w.lineas()), {});
+    const QImage pag1 = ImagenSuperficie(pp, 0);
+    ASSERT_EQ(pag1.size(), QSize(1200, 1000));
+    EXPECT_EQ(QColor(pag1.pixel(600, 800)), QColor(Qt::yellow));
+    // "PAGINA 1" at 20 points from (100, 100) px: dark pixels where the text stands, none above it.
+    EXPECT_GT(oscuros(pag1, QRect(100, 100, 200, 27)), 50);
+    EXPECT_EQ(oscuros(pag1, QRect(100, 60, 200, 38)), 0);
+    // The box (200, 200)-(400, 300): its edges are drawn, its inside is not.
+    EXPECT_TRUE(oscuro(pag1.pixel(200, 250)));
+    EXPECT_TRUE(oscuro(pag1.pixel(400, 250)));
+    EXPECT_TRUE(oscuro(pag1.pixel(300, 200)));
+    EXPECT_TRUE(oscuro(pag1.pixel(300, 300)));
+    EXPECT_EQ(oscuros(pag1, QRect(202, 202, 196, 96)), 0);
+    // Nothing of page 2 on page 1; the vertical text of page 2 steps down 190 twips a character.
+    EXPECT_EQ(oscuros(pag1, QRect(495, 95, 20, 50)), 0);
+    const QImage pag2 = ImagenSuperficie(pp, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(oscuros(pag2, QRect(500, 100 + qRound(i * 190 / 15.0), 10, 11)), 5) << i;
+    EXPECT_EQ(oscuros(pag2, QRect(500, 100 + 3 * 190 / 15 + 2, 10, 10)), 0);
+}
+
+TEST(Previa, LaVentanaHojeaYVuelveArribaAlCambiarDePagina) {
+    FamiliaPrueba f;
+    f.sesion.RangoActivo = true;
+    f.sesion.PaginaDesde = 1;
+    f.sesion.PaginaHasta = 3;
+    const QString nombre = guardar(f, reporte(3));
+    frmPreview v(f.sesion, nombre);
+    EXPECT_EQ(v.windowTitle(), QString::fromUtf8("Presentación Preliminar"));
+    v.pDesencripta(nombre, "PresPrevia");
+    v.pMostrar(0);
+    EXPECT_EQ(v.iTotHojas(), 3);
+    QStringList rotulos;
+    for (int i = 2; i <= 5; ++i)
+        rotulos << v.Botones[i]->text();
+    EXPECT_EQ(rotulos, (QStringList{"Pag Anterior", "Pag Sgt", "Imprimir", "Salir"}));
+
+    v.vsbPic[0]->setValue(2000);
+    EXPECT_EQ(v.vsbPic[1]->value(), 2000);
+    EXPECT_EQ(v.picPrevia->y(), -2000 / 15);
+    const int paginas[] = {1, 2, 2}; // a third press at the last page changes nothing
+    for (int esperado : paginas) {
+        v.Botones[3]->trigger();
+        EXPECT_EQ(v.iNroHoja(), esperado);
+    }
+    EXPECT_EQ(v.vsbPic[0]->value(), 0);
+    EXPECT_EQ(v.picPrevia->y(), 0);
+    EXPECT_GT(oscuros(v.imagenActual(), QRect(100, 100, 200, 27)), 50);
+    v.Botones[2]->trigger();
+    v.Botones[2]->trigger();
+    v.Botones[2]->trigger();
+    EXPECT_EQ(v.iNroHoja(), 0);
+    EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.textos().join("|").toStdString();
+}
+
+TEST(Previa, NombresFueraDeLaCarpetaOArchivoAusenteNoSeLeen) {
+    FamiliaPrueba f;
+    // A report file that exists, but outside the report folder.
+    ASSERT_TRUE(reporte(1).guardar(f.carpeta() + "FUERA.PRN"));
+    QDir().mkpath(f.sesion.RutaReportes + "/SUB");
+    ASSERT_TRUE(reporte(1).guardar(f.sesion.RutaReportes + "/SUB/X.PRN"));
+    for (const QString& nombre : {QString("../FUERA.PRN"), f.carpeta() + "FUERA.PRN", QString("SUB/X.PRN"),
+                                  QString(".."), QString(""), QString("00000099.PRN")}) {
+        f.mensajes.limpiar();
+        EXPECT_EQ(NombreReporteSeguro(nombre), nombre == "00000099.PRN") << nombre.toStdString();
+        frmPreview v(f.sesion, nombre);
+        v.pDesencripta(nombre, "PresPrevia");
+        v.pMostrar(0);
+        EXPECT_EQ(v.iTotHojas(), 1) << nombre.toStdString();
+        EXPECT_TRUE(v.paginas().superficies[0].empty()) << nombre.toStdString();
+        EXPECT_EQ(f.mensajes.textos(), QStringList{QString::fromUtf8("Archivo Físico del Reporte no Existe")})
+            << nombre.toStdString();
+        EXPECT_EQ(f.mensajes.entradas[0].titulo, "Error al Imprimir");
+        EXPECT_FALSE(ImprimirReporte(f.sesion, nombre, {}));
+    }
+}
+
+TEST(Previa, ArchivosMalFormadosNoLaRompen) {
+    FamiliaPrueba f;
+    // Every record on a later page: as many surfaces as records, yet only records are held.
+    QByteArray basura;
+    for (int i = 0; i < 3000; ++i)
+        basura += "pPos|0|0|X|False|8|" + QByteArray::number(i) + "|\r\n";
+    basura += "<!nHojas!>99999999999<!/nHojas!>\r\n<!Color!>&Hzz&<!/Color!>\r\n"
+              "pPos|1|2\r\npPos||||||\r\npCuadro|-5|x|99999999|1e300|-1|\r\n"
+              "pPosVerti|10|10||True|0|3|\r\npNuevaHoja|\r\n\r\n|||\r\n<!font!>\r\n";
+    basura += QByteArray("pPos|100|100|\xff\xfe\x00\x01|True|32767|32767|\r\n", 37);
+    QRandomGenerator gen(4817);
+    for (int i = 0; i < 20000; ++i)
+        basura += char(gen.bounded(256));
+    QFile a(RutaArchivoReporte(f.sesion, "00000005.PRN"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write(basura);
+    a.close();
+
+    frmPreview v(f.sesion, "00000005.PRN");
+    v.pDesencripta("00000005.PRN", "PresPrevia");
+    v.pMostrar(0);
+    EXPECT_GE(v.iTotHojas(), 3001);
+    for (int i = 0; i < 5; ++i)
+        v.Botones[3]->trigger();
+    EXPECT_EQ(v.iNroHoja(), 5);
+    EXPECT_FALSE(v.imagenActual().isNull());
+    v.grab(); // draws the page on view
+    EXPECT_TRUE(f.mensajes.entradas.empty());
+}
+
+TEST(Previa, LaImpresionDeUnRangoSoloSaltaHojaEntrePaginasDelRango) {
+    const ContenidoReporte c = LeerReporte(reporte(4).lineas());
+    struct Caso {
+        RangoPaginas rango;
+        int hojas;
+    };
+    const Caso casos[] = {
+        {{false, 0, 0}, 4},
+        {{true, 2, 3}, 2}, // no blank sheet after page 3
+        {{true, 4, 9}, 1},
+        {{true, 1, 1}, 1},
+    };
+    for (const Caso& caso : casos) {
+        QTemporaryDir d;
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(d.path() + "/r.pdf");
+        QPainter p(&pdf);
+        int saltos = 0;
+        ImprimirRegistros(p, c, caso.rango, pdf.resolution() / 1440.0, [&] {
+            ++saltos;
+            return pdf.newPage();
+        });
+        ASSERT_TRUE(p.end());
+        QFile r(d.path() + "/r.pdf");
+        ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saltos + 1, caso.hojas) << caso.rango.desde;
+        EXPECT_EQ(r.readAll().count("/Type /Page\n"), caso.hojas) << caso.rango.desde;
+    }
+}
+
+TEST(Previa, SinImpresoraLoDiceSinCaerse) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+    FamiliaPrueba f;
+    const QString nombre = guardar(f, reporte(1));
+    MuestraReporte(f.sesion, nombre, "Imprimir");
+    EXPECT_EQ(f.mensajes.textos(), QStringList{"No existe una impresora seleccionada.Verifique."});
+    EXPECT_EQ(f.mensajes.entradas[0].titulo, QString::fromUtf8("Impresión"));
+}
