@@ -7,6 +7,7 @@
 #include "FrmContAbrir.h"
 #include "FrmDetPred.h"
 #include "MDIFrm.h"
+#include "frmCopia.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
             d.exec();
         });
         f.exec();
+    });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Copiar, [&componente](kvt::MDIFrm& m) {
+        kvt::frmCopia d(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), &m);
+        d.exec();
     });
     if (!principal.cargar()) return 1;
     return app.exec();
