@@ -7,6 +7,7 @@
 #include "FrmContAbrir.h"
 #include "FrmDetPred.h"
 #include "MDIFrm.h"
+#include "frmImprimir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
             d.exec();
         });
         f.exec();
+    });
+    // Both print entries open the same dialog; the main window has set EsEnviada for it.
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Imprimir, [](kvt::MDIFrm& m) {
+        kvt::frmImprimir d(m.sesion(), m.barraEstado(), &m);
+        d.exec();
     });
     if (!principal.cargar()) return 1;
     return app.exec();
