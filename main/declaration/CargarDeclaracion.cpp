@@ -72,8 +72,9 @@ void mostrarError(Frm582& f, Sesion& s, const ErrorMotor& e) {
                   QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion, &f);
 }
 
+// Grey, with dark text: a disabled field's own pale text would vanish on the grey.
 void gris(QWidget* w) {
-    w->setStyleSheet(QStringLiteral("background-color: #c0c0c0"));
+    w->setStyleSheet(QStringLiteral("background-color: #c0c0c0; color: #202020"));
 }
 
 void llenarCabecera(Frm582& f, const DeclaracionGuardada& g) {
