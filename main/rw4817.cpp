@@ -6,6 +6,7 @@
 #include "Frm582.h"
 #include "FrmContAbrir.h"
 #include "FrmDetPred.h"
+#include "FrmImportaDetPredios.h"
 #include "MDIFrm.h"
 
 #include <QAction>
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
             d.exec();
         });
         f.exec();
+    });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Importar, [](kvt::MDIFrm& m) {
+        kvt::FrmImportaDetPredios d(m.sesion(), m.barraEstado(), &m);
+        d.exec();
     });
     if (!principal.cargar()) return 1;
     return app.exec();
