@@ -38,6 +38,9 @@ public:
     // "&Aceptar".
     void transferir();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void fijarPatron(const QString& patron);
     void leerArchivos();
