@@ -7,6 +7,7 @@
 #include "Frm582.h"
 #include "FrmContAbrir.h"
 #include "FrmDetPred.h"
+#include "FrmImportaDetPredios.h"
 #include "MDIFrm.h"
 #include "frmImprimir.h"
 
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
         // A registered or sent declaration is opened through its picker.
         if (m.sesion().ModoAccion != 0) return;
         abrirFormulario(m, &m, nullptr);
+    });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Importar, [](kvt::MDIFrm& m) {
+        kvt::FrmImportaDetPredios d(m.sesion(), m.barraEstado(), &m);
+        d.exec();
     });
     // Both print entries open the same dialog; the main window has set EsEnviada for it.
     principal.fijarDialogo(kvt::MDIFrm::Dialogo::Imprimir, [](kvt::MDIFrm& m) {
