@@ -3,13 +3,15 @@
 #include "Aplicacion.h"
 #include "Arranque.h"
 #include "Ayuda.h"
+#include "CargarDeclaracion.h"
 #include "Frm582.h"
 #include "FrmContAbrir.h"
 #include "FrmDetPred.h"
+#include "FrmImportaDetPredios.h"
 #include "MDIFrm.h"
 #include "frmCopia.h"
+#include "frmImprimir.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 
@@ -28,26 +30,10 @@ int main(int argc, char** argv) {
     // The dialogs of the declarations, copying, importing and printing are handed over here as they
     // come: principal.fijarDialogo(kvt::MDIFrm::Dialogo::..., opener).
 
-    // Opens the declaration form on the declaration a picker hands over; unset until the form is part
-    // of the program, and meanwhile the pickers only list and delete.
-    kvt::AbrirDeclaracion abrirDeclaracion;
-    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Registradas, [&abrirDeclaracion](kvt::MDIFrm& m) {
-        kvt::FrmContAbrir d(m.sesion(), m.barraEstado(), &m, abrirDeclaracion);
-        d.exec();
-    });
-    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Enviadas, [&abrirDeclaracion](kvt::MDIFrm& m) {
-        kvt::FrmContAbrirE d(m.sesion(), m.barraEstado(), &m, abrirDeclaracion);
-        d.exec();
-    });
-    if (!abrirDeclaracion)
-        for (QAction* a :
-             {principal.mnuModificar, principal.Botones[2], principal.mnuModificarE, principal.Botones[9]})
-            a->setEnabled(false);
-    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Declaracion, [&componente](kvt::MDIFrm& m) {
-        // Opening a registered or sent declaration comes with the loading of the form; until then
-        // only a new declaration opens.
-        if (m.sesion().ModoAccion != 0) return;
-        kvt::Frm582 f(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), &m);
+    // The declaration form, new (no declaration given) or on the declaration a picker hands over.
+    const auto abrirFormulario = [&componente](kvt::MDIFrm& m, QWidget* padre,
+                                               const kvt::ClaveDeclaracion* clave) {
+        kvt::Frm582 f(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), padre);
         // The property dialog reads the header of the form and the grid's current row.
         f.fijarAbridorPredio([&m](kvt::Frm582& form) {
             const kvt::DatosDeclaracion cab = form.datos();
@@ -62,7 +48,35 @@ int main(int argc, char** argv) {
             kvt::FrmDetPred d(m.sesion(), decl, fila, &form, form.MkePeriodo);
             d.exec();
         });
+        if (clave) kvt::CargarDeclaracion(f, m.sesion(), *clave);
         f.exec();
+    };
+    const kvt::AbrirDeclaracion abrirDeclaracion = [&principal, &abrirFormulario](
+                                                       QWidget* picker, const kvt::DeclaracionElegida& d) {
+        const kvt::ClaveDeclaracion clave{d.tipoDoc, d.numDoc, d.periodo, d.enviada, d.correl, d.control};
+        abrirFormulario(principal, picker, &clave);
+    };
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Registradas, [&abrirDeclaracion](kvt::MDIFrm& m) {
+        kvt::FrmContAbrir d(m.sesion(), m.barraEstado(), &m, abrirDeclaracion);
+        d.exec();
+    });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Enviadas, [&abrirDeclaracion](kvt::MDIFrm& m) {
+        kvt::FrmContAbrirE d(m.sesion(), m.barraEstado(), &m, abrirDeclaracion);
+        d.exec();
+    });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Declaracion, [&abrirFormulario](kvt::MDIFrm& m) {
+        // A registered or sent declaration is opened through its picker.
+        if (m.sesion().ModoAccion != 0) return;
+        abrirFormulario(m, &m, nullptr);
+    });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Importar, [](kvt::MDIFrm& m) {
+        kvt::FrmImportaDetPredios d(m.sesion(), m.barraEstado(), &m);
+        d.exec();
+    });
+    // Both print entries open the same dialog; the main window has set EsEnviada for it.
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Imprimir, [](kvt::MDIFrm& m) {
+        kvt::frmImprimir d(m.sesion(), m.barraEstado(), &m);
+        d.exec();
     });
     principal.fijarDialogo(kvt::MDIFrm::Dialogo::Copiar, [&componente](kvt::MDIFrm& m) {
         kvt::frmCopia d(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), &m);

@@ -185,9 +185,6 @@ void Frm582::construir() {
     CmdGrabar->setObjectName(QStringLiteral("CmdGrabar"));
     CmdCancelar = new QPushButton(QStringLiteral("&Salir"));
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    // Validating and saving come with their own rules; until then the buttons are there but idle.
-    CmdValidar->setEnabled(false);
-    CmdGrabar->setEnabled(false);
     for (QPushButton* b : {CmdValidar, CmdGrabar, CmdCancelar}) {
         b->setAutoDefault(false);
         b->setMinimumWidth(90);
@@ -493,6 +490,8 @@ void Frm582::conectar() {
     connect(cboTipResid, &QComboBox::currentIndexChanged, this, [this] { Modificado = true; });
 
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { salir(); });
+    connect(CmdValidar, &QPushButton::clicked, this, [this] { validar(); });
+    connect(CmdGrabar, &QPushButton::clicked, this, [this] { grabar(); });
     connect(CmdOpciones[0], &QPushButton::clicked, this, [this] { nuevoPredio(); });
     connect(CmdOpciones[1], &QPushButton::clicked, this, [this] { modificarPredio(); });
     connect(CmdOpciones[2], &QPushButton::clicked, this, [this] { eliminarPredio(); });
@@ -891,10 +890,9 @@ void Frm582::reject() {
 void Frm582::salir() {
     if (!s_.EsEnviada && Modificado) {
         if (s_.msg().preguntar(kTitulo, kModificado, true, this)) {
-            // Saving arrives with the declaration's storage; until then the form stays open
-            // rather than lose what the user asked to keep.
-            if (!CmdGrabar->isEnabled()) return;
-            CmdGrabar->click();
+            // A save that did not get through keeps the form open rather than lose what the
+            // user asked to keep.
+            if (!grabar()) return;
         }
     }
     if (barra_) {

@@ -6,6 +6,7 @@
 #include "Componente.h"
 #include "ReglasDeclaracion.h"
 #include "Sesion.h"
+#include "ValidarDeclaracion.h"
 
 #include <QDialog>
 #include <QVariantList>
@@ -41,6 +42,11 @@ public:
 
     // The form's values as the rules read them.
     DatosDeclaracion datos() const;
+    DatosNoDomiciliado datosNoDomiciliado() const;
+    // "&Validar": the blocking checks, then the inconsistency list in FrmConsist.
+    void validar();
+    // "&Grabar": the blocking checks, then the declaration is stored; false when it was not.
+    bool grabar();
     // Re-reads the working table into the grid (also whenever the form becomes active again).
     void refrescarLista();
     // The row count kept with the label (the tag of lblNumTrab(0)).
@@ -97,6 +103,8 @@ private:
     void cargar();
 
     void falla(const Falla& f);
+    // The three blocking checks of validating and saving, in order; false at the first failure.
+    bool verificarBloqueos();
     QWidget* control(const QString& nombre) const;
     // True when the year is a non-domiciled one; an incomplete year is refused with a message.
     bool ValidaEjercicioNoDom();

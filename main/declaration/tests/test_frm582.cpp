@@ -103,8 +103,8 @@ TEST(Frm582, losBotonesDelDetalleAbrenElDialogoDelPredioYLaListaSeReleeAlVolver)
     Formulario f;
     f.abrir();
     EXPECT_FALSE(f.d->CmdOpciones[0]->isEnabled());
-    EXPECT_FALSE(f.d->CmdValidar->isEnabled());
-    EXPECT_FALSE(f.d->CmdGrabar->isEnabled());
+    EXPECT_TRUE(f.d->CmdValidar->isEnabled());
+    EXPECT_TRUE(f.d->CmdGrabar->isEnabled());
     QStringList modos;
     int siguiente = 1;
     f.d->fijarAbridorPredio([&](Frm582& form) {
