@@ -30,13 +30,6 @@ constexpr int kAnchoListaTipos = 40;
 const QString kMigracionNoRealizada =
     QStringLiteral("La migración no se realizó: la información del Declarante quedó sin cambios.");
 
-QLabel* etiqueta(const QString& texto, QWidget* campo) {
-    auto* l = new QLabel(texto);
-    l->setBuddy(campo);
-    campo->setAccessibleName(texto);
-    return l;
-}
-
 // Room for n capital letters or digits.
 int anchoCaracteres(const QWidget* w, int n) {
     return w->fontMetrics().horizontalAdvance(QString(n, u'X')) + 16;
@@ -87,8 +80,8 @@ void FrmContrib::construir() {
         txtNumRuc11 = new QLineEdit;
         txtNumRuc11->setMaxLength(11);
         txtNumRuc11->setAlignment(Qt::AlignRight);
-        lblNumRuc = etiqueta(QStringLiteral("Número de RUC :"), txtNumRuc);
-        lblNumRuc11 = etiqueta(QStringLiteral("Número de RUC a 11 Dígitos :"), txtNumRuc11);
+        lblNumRuc = etiquetaCampo(QStringLiteral("Número de RUC :"), txtNumRuc);
+        lblNumRuc11 = etiquetaCampo(QStringLiteral("Número de RUC a 11 Dígitos :"), txtNumRuc11);
         for (QLineEdit* e : {txtNumRuc, txtNumRuc11})
             e->setFixedWidth(anchoCaracteres(e, 11));
         g->addWidget(lblNumRuc, 0, 0);
@@ -112,11 +105,11 @@ void FrmContrib::construir() {
         TxtNumDoc->setAlignment(Qt::AlignRight);
         txtDescDoc->setMinimumWidth(anchoCaracteres(txtDescDoc, 30));
         TxtNumDoc->setFixedWidth(anchoCaracteres(TxtNumDoc, 15));
-        g->addWidget(etiqueta(QStringLiteral("Cod. Doc. :"), cboCodDoc), 0, 0);
+        g->addWidget(etiquetaCampo(QStringLiteral("Cod. Doc. :"), cboCodDoc), 0, 0);
         g->addWidget(cboCodDoc, 0, 1, 1, 2);
-        g->addWidget(etiqueta(QStringLiteral("Descripción de Documento :"), txtDescDoc), 1, 0);
+        g->addWidget(etiquetaCampo(QStringLiteral("Descripción de Documento :"), txtDescDoc), 1, 0);
         g->addWidget(txtDescDoc, 1, 1, 1, 2);
-        g->addWidget(etiqueta(QStringLiteral("Número de Documento :"), TxtNumDoc), 2, 0);
+        g->addWidget(etiquetaCampo(QStringLiteral("Número de Documento :"), TxtNumDoc), 2, 0);
         g->addWidget(TxtNumDoc, 2, 1);
         g->setColumnStretch(2, 1);
         g->setRowStretch(3, 1);
@@ -151,7 +144,7 @@ void FrmContrib::construir() {
         TxtRazon = new QLineEdit;
         TxtRazon->setMaxLength(40);
         TxtRazon->setMinimumWidth(anchoCaracteres(TxtRazon, 40));
-        g->addWidget(etiqueta(QStringLiteral("Razón Social :"), TxtRazon), 0, 0);
+        g->addWidget(etiquetaCampo(QStringLiteral("Razón Social :"), TxtRazon), 0, 0);
         g->addWidget(TxtRazon, 0, 1);
         g->setRowStretch(1, 1);
     }
@@ -167,7 +160,7 @@ void FrmContrib::construir() {
         for (int i = 0; i < 3; ++i) {
             campos[i]->setMaxLength(20);
             campos[i]->setFixedWidth(anchoCaracteres(campos[i], 20));
-            g->addWidget(etiqueta(textos[i], campos[i]), i, 0);
+            g->addWidget(etiquetaCampo(textos[i], campos[i]), i, 0);
             g->addWidget(campos[i], i, 1);
         }
         g->setColumnStretch(2, 1);

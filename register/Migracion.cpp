@@ -93,31 +93,7 @@ public:
 
     // Every table of the catalogue with declarant rows loses the rows under the old RUC, the
     // register itself included.
-    ErrorMotor borrarAnteriores() {
-        ErrorMotor e;
-        QStringList tablas;
-        {
-            QSqlQuery q =
-                bd_.consultar(QStringLiteral("SELECT substr(Funcion, 1, 14) FROM PARAM "
-                                             "WHERE Numero = '996' AND substr(Funcion, 16, 1) = 'R'"),
-                              {}, &e);
-            while (q.next())
-                tablas << q.value(0).toString().trimmed();
-            if (e) return e;
-        }
-        tablas << QStringLiteral("CONT");
-        QSet<QString> hechas;
-        for (const QString& nombre : std::as_const(tablas)) {
-            const QString real = bd_.tablaReal(nombre);
-            if (real.isEmpty() || hechas.contains(real.toUpper())) continue;
-            hechas.insert(real.toUpper());
-            e = bd_.ejecutar(
-                QStringLiteral("DELETE FROM %1 WHERE Tip_doc_d = 6 AND Doc_id_d = ?").arg(citar(real)),
-                {anterior_});
-            if (e) return e;
-        }
-        return {};
-    }
+    ErrorMotor borrarAnteriores() { return BorrarDeclaranteDeTablas(bd_, 6, anterior_); }
 
 private:
     ErrorMotor copiarFilasRuc(const QString& nombre, const QString& real, int n) {

@@ -197,11 +197,7 @@ ErrorMotor LimpiarTributos(Sesion& s, const QString& ruc) {
                        {ruc});
 }
 
-ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero) {
-    BaseDatos& bd = s.BaseDatos;
-    BaseDatos::Transaccion t(bd);
-    if (t.error()) return t.error();
-
+ErrorMotor BorrarDeclaranteDeTablas(BaseDatos& bd, int tipo, const QString& numero) {
     ErrorMotor e;
     QStringList tablas;
     {
@@ -226,6 +222,16 @@ ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero) {
             {tipo, numero});
         if (e) return e;
     }
+    return {};
+}
+
+ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero) {
+    BaseDatos& bd = s.BaseDatos;
+    BaseDatos::Transaccion t(bd);
+    if (t.error()) return t.error();
+
+    ErrorMotor e = BorrarDeclaranteDeTablas(bd, tipo, numero);
+    if (e) return e;
     const QString migrados = bd.tablaReal(QStringLiteral("FORM_MIGRADOS"));
     if (!migrados.isEmpty()) {
         e = bd.ejecutar(QStringLiteral("DELETE FROM %1 WHERE ruc11 = ?").arg(citar(migrados)), {numero});

@@ -80,6 +80,9 @@ ErrorMotor PrepararTributosNuevos(Sesion& s, const QString& ruc);
 // What the entry window leaves behind when it closes.
 ErrorMotor LimpiarTributos(Sesion& s, const QString& ruc);
 
+// Deletes a declarant's rows from every table the catalogue (list 996) marks and the database has,
+// and from CONT; no transaction of its own (callers hold one).
+ErrorMotor BorrarDeclaranteDeTablas(BaseDatos& bd, int tipo, const QString& numero);
 // Deletes the declarant from every table of the family's catalogue (list 996) that this database
 // has, from CONT and from FORM_MIGRADOS, in one transaction: all of it or, on an error, nothing.
 ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero);

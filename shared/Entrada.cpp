@@ -1,5 +1,7 @@
 #include "Entrada.h"
 
+#include <QLabel>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -290,6 +292,13 @@ bool EntradaCampo::menuContextual(QWidget* campo, QEvent* evento) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(ce->globalPos());
     return true;
+}
+
+QLabel* etiquetaCampo(const QString& texto, QWidget* campo) {
+    auto* l = new QLabel(texto);
+    l->setBuddy(campo);
+    campo->setAccessibleName(texto);
+    return l;
 }
 
 } // namespace kvt

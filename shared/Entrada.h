@@ -14,6 +14,8 @@ class QKeyEvent;
 class QPushButton;
 class QWidget;
 
+class QLabel;
+
 namespace kvt {
 
 enum class Filtro {
@@ -90,5 +92,9 @@ private:
     std::function<bool()> botonActivo_;
     bool reenviando_ = false;
 };
+
+// The label of a field: its buddy, and the field's accessible name, so screen readers and the
+// desktop's automation find the field by the text beside it.
+QLabel* etiquetaCampo(const QString& texto, QWidget* campo);
 
 } // namespace kvt

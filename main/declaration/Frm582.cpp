@@ -91,13 +91,6 @@ namespace {
 
 constexpr int kTwip = 15;
 
-QLabel* etiqueta(const QString& texto, QWidget* campo) {
-    auto* l = new QLabel(texto);
-    l->setBuddy(campo);
-    campo->setAccessibleName(texto);
-    return l;
-}
-
 // Room for n capital letters or digits.
 int anchoCaracteres(const QWidget* w, int n) {
     return w->fontMetrics().horizontalAdvance(QString(n, u'X')) + 16;
@@ -240,10 +233,10 @@ QWidget* Frm582::construirIdentificacion() {
     TxtControl->setAlignment(Qt::AlignRight);
     TxtControl->setStyleSheet(QStringLiteral("background-color: #c0c0c0"));
     TxtControl->setFixedWidth(anchoCaracteres(TxtControl, 8));
-    lblApePat = etiqueta(QStringLiteral("Apellido Paterno :"), txtApePat);
-    lblApeMat = etiqueta(QStringLiteral("Apellido Materno :"), txtApeMat);
-    lblNombre = etiqueta(QStringLiteral("Nombre :"), txtNombre);
-    Label1[14] = etiqueta(QStringLiteral("Nro. Control :"), TxtControl);
+    lblApePat = etiquetaCampo(QStringLiteral("Apellido Paterno :"), txtApePat);
+    lblApeMat = etiquetaCampo(QStringLiteral("Apellido Materno :"), txtApeMat);
+    lblNombre = etiquetaCampo(QStringLiteral("Nombre :"), txtNombre);
+    Label1[14] = etiquetaCampo(QStringLiteral("Nro. Control :"), TxtControl);
 
     auto* filaPeriodo = new QHBoxLayout;
     filaPeriodo->addWidget(MkePeriodo);
@@ -253,11 +246,11 @@ QWidget* Frm582::construirIdentificacion() {
     auto* filaNumero = new QHBoxLayout;
     filaNumero->addWidget(cmbNumDoc);
     filaNumero->addStretch();
-    g->addWidget(etiqueta(QStringLiteral("Ejercicio :"), MkePeriodo), 0, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Ejercicio :"), MkePeriodo), 0, 0);
     g->addLayout(filaPeriodo, 0, 1);
-    g->addWidget(etiqueta(QStringLiteral("Tipo de Documento :"), cmbTipDoc), 1, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Tipo de Documento :"), cmbTipDoc), 1, 0);
     g->addWidget(cmbTipDoc, 1, 1, Qt::AlignLeft);
-    g->addWidget(etiqueta(QStringLiteral("Número de Documento :"), cmbNumDoc), 2, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Número de Documento :"), cmbNumDoc), 2, 0);
     g->addLayout(filaNumero, 2, 1);
     g->addWidget(lblApePat, 3, 0);
     g->addWidget(txtApePat, 3, 1);
@@ -273,7 +266,7 @@ QWidget* Frm582::construirIdentificacion() {
     auto* gt = new QHBoxLayout(fraTipDecl);
     CmbTipDecl = lista("CmbTipDecl");
     CmbTipDecl->setMinimumContentsLength(40);
-    gt->addWidget(etiqueta(QStringLiteral("Seleccione el tipo de Declarante :"), CmbTipDecl));
+    gt->addWidget(etiquetaCampo(QStringLiteral("Seleccione el tipo de Declarante :"), CmbTipDecl));
     gt->addWidget(CmbTipDecl, 1);
     capa->addWidget(fraTipDecl);
 
@@ -281,7 +274,7 @@ QWidget* Frm582::construirIdentificacion() {
     auto* gd = new QHBoxLayout(fraDomicilio);
     CmbDomicilio = lista("CmbDomicilio");
     CmbDomicilio->setMinimumContentsLength(20);
-    gd->addWidget(etiqueta(QStringLiteral("Seleccione la condición de domicilio :"), CmbDomicilio));
+    gd->addWidget(etiquetaCampo(QStringLiteral("Seleccione la condición de domicilio :"), CmbDomicilio));
     gd->addWidget(CmbDomicilio);
     gd->addStretch();
     capa->addWidget(fraDomicilio);
@@ -370,17 +363,17 @@ QWidget* Frm582::construirConyuge() {
     lblocul = new QLabel;
     lblocul->setObjectName(QStringLiteral("lblocul"));
     lblocul->hide();
-    g->addWidget(etiqueta(QStringLiteral("Tip. Doc. :"), CmbTipDocCy), 0, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Tip. Doc. :"), CmbTipDocCy), 0, 0);
     g->addWidget(CmbTipDocCy, 0, 1, Qt::AlignLeft);
-    g->addWidget(etiqueta(QStringLiteral("Doc. Identidad :"), TxtNumDocCy), 1, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Doc. Identidad :"), TxtNumDocCy), 1, 0);
     g->addWidget(TxtNumDocCy, 1, 1, Qt::AlignLeft);
-    g->addWidget(etiqueta(QStringLiteral("Apellido Paterno :"), txtApellidoPatCy), 2, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Apellido Paterno :"), txtApellidoPatCy), 2, 0);
     g->addWidget(txtApellidoPatCy, 2, 1);
-    g->addWidget(etiqueta(QStringLiteral("Apellido Materno :"), txtApellidoMatCy), 3, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Apellido Materno :"), txtApellidoMatCy), 3, 0);
     g->addWidget(txtApellidoMatCy, 3, 1);
-    g->addWidget(etiqueta(QStringLiteral("Nombres :"), TxtNombreCy), 4, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Nombres :"), TxtNombreCy), 4, 0);
     g->addWidget(TxtNombreCy, 4, 1);
-    g->addWidget(etiqueta(QStringLiteral("Fecha de Nac. :"), mkeFecNacCy), 5, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Fecha de Nac. :"), mkeFecNacCy), 5, 0);
     g->addWidget(mkeFecNacCy, 5, 1, Qt::AlignLeft);
     g->addWidget(lblocul, 6, 1);
     g->setColumnStretch(1, 1);
@@ -410,13 +403,13 @@ QWidget* Frm582::construirNoDomiciliado() {
     auto* filaPais = new QHBoxLayout;
     filaPais->addWidget(cboPais);
     filaPais->addWidget(lblNomPais, 1);
-    g->addWidget(etiqueta(QStringLiteral("País:"), cboPais), 0, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("País:"), cboPais), 0, 0);
     g->addLayout(filaPais, 0, 1);
-    g->addWidget(etiqueta(QStringLiteral("Tipo de Documento :"), cbTipDocNoDom), 1, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Tipo de Documento :"), cbTipDocNoDom), 1, 0);
     g->addWidget(cbTipDocNoDom, 1, 1, Qt::AlignLeft);
-    g->addWidget(etiqueta(QStringLiteral("Número de Documento :"), txtNumDocNoDom), 2, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Número de Documento :"), txtNumDocNoDom), 2, 0);
     g->addWidget(txtNumDocNoDom, 2, 1, Qt::AlignLeft);
-    g->addWidget(etiqueta(QStringLiteral("Fecha de Nac. :"), mebFecNac), 3, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Fecha de Nac. :"), mebFecNac), 3, 0);
     g->addWidget(mebFecNac, 3, 1, Qt::AlignLeft);
     g->setColumnStretch(1, 1);
     capa->addWidget(fra);
@@ -427,9 +420,9 @@ QWidget* Frm582::construirNoDomiciliado() {
     cboTipResid->setMinimumContentsLength(40);
     txtDirRedLegal = texto("txtDirRedLegal", 40);
     txtDirRedLegal->setMinimumWidth(anchoCaracteres(txtDirRedLegal, 30));
-    r->addWidget(etiqueta(QStringLiteral("Tipo de Dirección Legal :"), cboTipResid), 0, 0);
+    r->addWidget(etiquetaCampo(QStringLiteral("Tipo de Dirección Legal :"), cboTipResid), 0, 0);
     r->addWidget(cboTipResid, 0, 1, Qt::AlignLeft);
-    r->addWidget(etiqueta(QStringLiteral("Dirección Legal :"), txtDirRedLegal), 1, 0);
+    r->addWidget(etiquetaCampo(QStringLiteral("Dirección Legal :"), txtDirRedLegal), 1, 0);
     r->addWidget(txtDirRedLegal, 1, 1);
     r->setColumnStretch(1, 1);
     capa->addWidget(fraResid);

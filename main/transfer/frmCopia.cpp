@@ -23,13 +23,6 @@ namespace {
 
 constexpr int kTwip = 15;
 
-QLabel* etiqueta(const QString& texto, QWidget* campo) {
-    auto* l = new QLabel(texto);
-    l->setBuddy(campo);
-    campo->setAccessibleName(texto);
-    return l;
-}
-
 QLineEdit* ejercicio(const char* nombre) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(nombre));
@@ -75,15 +68,15 @@ frmCopia::frmCopia(Sesion& s, const Componente& componente, BarradeEstadoKVT* ba
     MkePeriodoAl = ejercicio("MkePeriodoAl");
 
     auto* g = new QGridLayout(Frame1);
-    g->addWidget(etiqueta(QStringLiteral("Tipo de Documento :"), cmbTipDoc), 0, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Tipo de Documento :"), cmbTipDoc), 0, 0);
     g->addWidget(cmbTipDoc, 0, 1, Qt::AlignLeft);
-    g->addWidget(etiqueta(QStringLiteral("Número de Documento :"), cmbNumDoc), 1, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Número de Documento :"), cmbNumDoc), 1, 0);
     g->addWidget(cmbNumDoc, 1, 1, Qt::AlignLeft);
-    g->addWidget(etiqueta(QStringLiteral("Nombres o Razon Social :"), TxtRazon), 2, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Nombres o Razon Social :"), TxtRazon), 2, 0);
     g->addWidget(TxtRazon, 2, 1);
-    g->addWidget(etiqueta(QStringLiteral("Del Ejercicio :"), MkePeriodoDel), 3, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Del Ejercicio :"), MkePeriodoDel), 3, 0);
     g->addWidget(MkePeriodoDel, 3, 1, Qt::AlignLeft);
-    g->addWidget(etiqueta(QStringLiteral("Al Ejercicio :"), MkePeriodoAl), 4, 0);
+    g->addWidget(etiquetaCampo(QStringLiteral("Al Ejercicio :"), MkePeriodoAl), 4, 0);
     g->addWidget(MkePeriodoAl, 4, 1, Qt::AlignLeft);
     g->setColumnStretch(1, 1);
 
@@ -143,8 +136,8 @@ PedidoCopia frmCopia::pedido() const {
 
 void frmCopia::anchoNumDoc(int twips) {
     // Never so narrow that the longest number of the type is cut.
-    const int digitos = std::max({8, leerItemTipoDoc(cmbTipDoc->currentText()).longitud,
-                                  int(pedido().numero().size())});
+    const int digitos =
+        std::max({8, leerItemTipoDoc(cmbTipDoc->currentText()).longitud, int(pedido().numero().size())});
     const int minimo = cmbNumDoc->fontMetrics().horizontalAdvance(QString(digitos, u'9')) + 40;
     cmbNumDoc->setFixedWidth(std::max(twips / kTwip, minimo));
 }
@@ -168,16 +161,17 @@ void frmCopia::tipoDocElegido() {
 
 void frmCopia::numeroElegido() {
     const PedidoCopia p = pedido();
-    const auto f = s_.BaseDatos.fila(
-        QStringLiteral("SELECT Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1 FROM CONT "
-                       "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND Usuario = ?"),
-        {p.tipo(), p.numero(), s_.UsuarioSistema});
+    const auto f =
+        s_.BaseDatos.fila(QStringLiteral("SELECT Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1 FROM CONT "
+                                         "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND Usuario = ?"),
+                          {p.tipo(), p.numero(), s_.UsuarioSistema});
     if (!f) return;
     if (f->value(0).toString() == u"1")
         TxtRazon->setText(p.itemNumero.mid(15, 50).trimmed());
     else
-        TxtRazon->setText(f->value(1).toString().trimmed() + QStringLiteral("  ") + f->value(2).toString().trimmed() +
-                          QStringLiteral(", ") + f->value(3).toString().trimmed());
+        TxtRazon->setText(f->value(1).toString().trimmed() + QStringLiteral("  ") +
+                          f->value(2).toString().trimmed() + QStringLiteral(", ") +
+                          f->value(3).toString().trimmed());
     anchoNumDoc(int(p.numero().size()) * 100 + 400);
     if (barra_) {
         barra_->setNumdoc(p.numero());
@@ -193,7 +187,8 @@ bool frmCopia::origenValido() {
 }
 
 bool frmCopia::destinoValido() {
-    if (ValidaEjercicioDestino(MkePeriodoAl->displayText(), s_.hoy()) != EstadoEjercicio::Invalido) return true;
+    if (ValidaEjercicioDestino(MkePeriodoAl->displayText(), s_.hoy()) != EstadoEjercicio::Invalido)
+        return true;
     s_.msg().error(textosCopia::kTitulo, textosCopia::kDestinoMayor, this);
     MkePeriodoAl->setFocus();
     return false;
@@ -211,11 +206,20 @@ void frmCopia::periodoAlCambiado() {
 
 void frmCopia::enfocar(CampoCopia campo) {
     switch (campo) {
-    case CampoCopia::TipoDoc: cmbTipDoc->setFocus(); break;
-    case CampoCopia::NumDoc: cmbNumDoc->setFocus(); break;
-    case CampoCopia::PeriodoDel: MkePeriodoDel->setFocus(); break;
-    case CampoCopia::PeriodoAl: MkePeriodoAl->setFocus(); break;
-    case CampoCopia::Ninguno: break;
+    case CampoCopia::TipoDoc:
+        cmbTipDoc->setFocus();
+        break;
+    case CampoCopia::NumDoc:
+        cmbNumDoc->setFocus();
+        break;
+    case CampoCopia::PeriodoDel:
+        MkePeriodoDel->setFocus();
+        break;
+    case CampoCopia::PeriodoAl:
+        MkePeriodoAl->setFocus();
+        break;
+    case CampoCopia::Ninguno:
+        break;
     }
 }
 
@@ -228,7 +232,8 @@ void frmCopia::copiar() {
         enfocar(fallo->campo);
         return;
     }
-    if (ExisteDeclaracion(s_, p.tipo(), p.numero(), p.al) && !s_.msg().preguntar(kTitulo, kSobreescribir, true, this))
+    if (ExisteDeclaracion(s_, p.tipo(), p.numero(), p.al) &&
+        !s_.msg().preguntar(kTitulo, kSobreescribir, true, this))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool hecho = CopiarDeclaracion(s_, p.tipo(), p.numero(), p.del, p.al, tipoCambio);
