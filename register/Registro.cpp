@@ -250,7 +250,7 @@ ConsultaSql ConsultaListaDeclarantes(Sesion& s, std::optional<std::pair<int, QSt
         "WHERE P.Numero = '044' AND trim(P.Argumento) <> '-' AND CAST(trim(P.Argumento) AS INTEGER) = "
         "C.Tip_doc_d");
     if (TipoUsuario(s) != QLatin1String("0")) {
-        c.sql += QStringLiteral(" AND C.Usuario = ?");
+        c.sql += QStringLiteral(" AND ") + mismoUsuario(QStringLiteral("C.Usuario"));
         c.valores << s.UsuarioSistema;
     }
     if (despues) {

@@ -44,7 +44,10 @@ QString desdeWin1252(const QByteArray& bytes) {
 }
 
 QStringList leerLineasWin(const QByteArray& bytes) {
-    QString t = desdeWin1252(bytes);
+    return partirLineas(desdeWin1252(bytes));
+}
+
+QStringList partirLineas(QString t) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
     QStringList l = t.split(u'\n');

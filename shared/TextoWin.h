@@ -11,6 +11,8 @@ QString desdeWin1252(const QByteArray& bytes);
 
 // The lines of a text in any of CR LF, LF or CR form, decoded from Windows-1252.
 QStringList leerLineasWin(const QByteArray& bytes);
+// The lines of an already decoded text, in any of those forms.
+QStringList partirLineas(QString texto);
 // The text encoded as Windows-1252 (line ends are the caller's).
 inline QByteArray textoWin(const QString& texto) {
     return aWin1252(texto);

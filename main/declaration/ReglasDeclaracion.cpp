@@ -137,7 +137,8 @@ Declarante LeerDeclarante(Sesion& s, int tipo, const QString& itemNumero) {
     Declarante d;
     QSqlQuery q = s.BaseDatos.consultar(
         QStringLiteral("SELECT Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1 FROM CONT "
-                       "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND Usuario = ?"),
+                       "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND ") +
+            mismoUsuario(QStringLiteral("Usuario")),
         {tipo, itemNumero.left(15).trimmed(), s.UsuarioSistema});
     if (!q.next()) return d;
     d.encontrado = true;

@@ -392,8 +392,11 @@ void FrmDetPred::construir() {
         const QString tope = topePorcentaje(t);
         if (tope != t) ponerTexto(TxtPorcPart, tope);
     });
-    connect(TxtValorDol, &QLineEdit::textChanged, this,
-            [this](const QString& t) { ponerTexto(TxtValorSol, solesDeDolares(t, s_.TipoCambioEjercicio)); });
+    connect(TxtValorDol, &QLineEdit::textChanged, this, [this](const QString& t) {
+        const auto soles = solesDeDolares(t, s_.TipoCambioEjercicio);
+        ponerTexto(TxtValorSol, soles.value_or(QString()));
+        if (!soles) s_.msg().error(kTitulo, kMsgMontoExcede, this);
+    });
     connect(cmdUbicacion, &QPushButton::clicked, this, &FrmDetPred::abrirUbigeo);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { lblmensaje->setVisible(i == 0); });
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmDetPred::CmdAceptar_Click);
