@@ -52,7 +52,8 @@ void pintar(QWidget* w, const QColor& color) {
     w->setPalette(p);
 }
 
-// A locked field keeps its value and its place in the tab order but takes no input.
+// A locked field keeps its value but takes no input; a locked text field leaves the Tab order
+// (EntradaDialogo), a locked list is disabled.
 void bloquear(QWidget* w, bool bloqueado) {
     if (auto* t = qobject_cast<QLineEdit*>(w))
         t->setReadOnly(bloqueado);
@@ -104,6 +105,7 @@ FrmDetPred::FrmDetPred(Sesion& s, const DeclaracionPredio& decl, const QVariantL
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     construir();
     cargar(filaActual);
+    EntradaDialogo::aplicar(this, SSTab1);
 }
 
 void FrmDetPred::construir() {
