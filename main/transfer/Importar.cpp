@@ -1,6 +1,7 @@
 #include "Importar.h"
 
 #include "Comunes.h"
+#include "Copia.h"
 #include "MotivoMotor.h"
 #include "TablasModulo.h"
 #include "TextoWin.h"
@@ -380,14 +381,9 @@ std::optional<QString> Importador::grabarCab(const QString& ruc, const QString& 
 
 bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const QString& zip) {
     anio_ = anio;
-    ErrorMotor e;
-    const QVariant existe = s_.BaseDatos.valor(
-        QStringLiteral("SELECT 1 FROM F4817CAB WHERE tip_doc_d = 6 AND doc_id_d = ? AND periodo = ?"), {ruc, anio}, &e);
-    if (e) {
-        fallo(kNoImportada, motivoMotor(e));
+    // Any row of the declaration counts, not only its F4817CAB row: whatever is there is replaced.
+    if (OcupaEjercicio(s_, 6, ruc, anio) && !s_.msg().preguntar(titulo_, kSobreescribir, false, padre_))
         return false;
-    }
-    if (existe.isValid() && !s_.msg().preguntar(titulo_, kSobreescribir, false, padre_)) return false;
 
     struct Parte {
         const char* tabla;
