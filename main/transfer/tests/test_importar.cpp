@@ -451,6 +451,33 @@ TEST_F(Importacion, contestarNoDejaTodoComoEstaba) {
     EXPECT_TRUE(archivosTemporales().isEmpty());
 }
 
+// Rows of the declaration without its F4817CAB row (a CAB row alone, a property alone ...) are a
+// declaration all the same: the import asks before replacing them.
+TEST_F(Importacion, cualquierFilaDeLaDeclaracionHacePreguntar) {
+    escribirZip(zip(), paqueteBueno());
+    const char* const restos[] = {
+        "INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario, estado) VALUES (6, ?, '2020', '4817', 0)",
+        "INSERT INTO F4817COMP (tip_doc_d, doc_id_d, periodo, formulario) VALUES (6, ?, '2020', '4817')",
+        "INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred) VALUES (6, ?, '2020', '4817', 9)",
+        "INSERT INTO F4817NODOM (tip_doc_d, doc_id_d, periodo, formulario) VALUES (6, ?, '2020', '4817')",
+    };
+    for (const char* resto : restos) {
+        SCOPED_TRACE(resto);
+        for (const char* t : {"CAB", "F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"})
+            f.sql(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        f.sql(QLatin1String(resto), {kRuc});
+        const QString antes = foto(f.sesion.BaseDatos);
+        f.mensajes.limpiar();
+        f.mensajes.respuestas = {Respuesta::No};
+        Importador imp(f.sesion, kTitulo);
+        EXPECT_FALSE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip()));
+        EXPECT_EQ(f.mensajes.textos(), QStringList{kSobreescribir});
+        EXPECT_EQ(foto(f.sesion.BaseDatos), antes);
+        ASSERT_TRUE(importar());
+        EXPECT_EQ(f.contar(QStringLiteral("F4817DET"), QStringLiteral("correl_pred = 9")), 0);
+    }
+}
+
 // A declaration stored by the declaration form, written out as a package line by line (every
 // column's value followed by "|", Null as an empty field), comes back as the same rows.
 TEST(IdaYVuelta, unaDeclaracionGrabadaPorElFormularioVuelveIgual) {
