@@ -16,11 +16,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -114,6 +112,7 @@ QComboBox* lista(const char* nombre) {
 QLineEdit* fecha(const char* nombre) {
     auto* e = texto(nombre, 0);
     e->setInputMask(QStringLiteral("99/99/9999;_"));
+    EmpezarMascaraAlInicio(e);
     e->setFixedWidth(anchoCaracteres(e, 10));
     return e;
 }
@@ -169,6 +168,9 @@ void Frm582::construir() {
     SSTab1->addTab(construirConyuge(), QStringLiteral("Información Complementaria"));
     SSTab1->addTab(construirNoDomiciliado(), QStringLiteral("No Domiciliado"));
     SSTab1->tabBar()->installEventFilter(this);
+    // Every tab's title shows whole: the form is as wide as its tabs need, never scroll arrows.
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->setElideMode(Qt::ElideNone);
 
     PgbCarga = new QProgressBar;
     PgbCarga->setObjectName(QStringLiteral("PgbCarga"));
@@ -213,6 +215,7 @@ QWidget* Frm582::construirIdentificacion() {
     auto* g = new QGridLayout(fraDatos);
     MkePeriodo = texto("MkePeriodo", 0);
     MkePeriodo->setInputMask(QStringLiteral("9999;_"));
+    EmpezarMascaraAlInicio(MkePeriodo);
     MkePeriodo->setFixedWidth(anchoCaracteres(MkePeriodo, 5));
     cmbTipDoc = lista("cmbTipDoc");
     cmbTipDoc->setMinimumContentsLength(12);
@@ -787,18 +790,6 @@ void Frm582::numeroConyugeCambiado() {
 }
 
 bool Frm582::eventFilter(QObject* objeto, QEvent* evento) {
-    // A click into an empty masked field starts typing at its first position, not where the
-    // click fell among the blanks.
-    if ((objeto == MkePeriodo || objeto == mkeFecNacCy || objeto == mebFecNac) &&
-        evento->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
-        auto* e = static_cast<QLineEdit*>(objeto);
-        if (!e->displayText().contains(QRegularExpression(QStringLiteral("\\d")))) {
-            e->setFocus(Qt::MouseFocusReason);
-            e->setCursorPosition(0);
-            return true;
-        }
-    }
     if (objeto == SSTab1->tabBar() && evento->type() == QEvent::FocusIn) {
         pestanasEnfocadas();
     } else if (objeto == TxtNumDocCy && evento->type() == QEvent::FocusIn) {
@@ -859,9 +850,10 @@ void Frm582::actualizarColumnaPropietario() {
 void Frm582::nuevoPredio() {
     if (!abridorPredio_) return;
     s_.ModoPredio = QStringLiteral("0");
-    abridorPredio_(*this);
+    const bool guardado = abridorPredio_(*this);
     refrescarLista();
-    Modificado = true;
+    // Only a property actually stored changes the declaration.
+    if (guardado) Modificado = true;
 }
 
 void Frm582::modificarPredio() {
@@ -869,10 +861,10 @@ void Frm582::modificarPredio() {
     s_.ModoPredio = QStringLiteral("1");
     const int fila = filaActual();
     if (fila < 0) return;
-    abridorPredio_(*this);
+    const bool guardado = abridorPredio_(*this);
     refrescarLista();
     if (fila < modelo_->rowCount()) GrdDatos->selectRow(fila);
-    Modificado = true;
+    if (guardado) Modificado = true;
 }
 
 void Frm582::eliminarPredio() {

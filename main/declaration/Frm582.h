@@ -37,7 +37,7 @@ public:
 
     // Shows the property dialog modally for the current grid row (ModoPredio is set by then). Until
     // one is given, "&Nuevo", "&Modificar" and "&Eliminar" stay disabled.
-    using AbridorPredio = std::function<void(Frm582&)>;
+    using AbridorPredio = std::function<bool(Frm582&)>; // true: the property was stored
     void fijarAbridorPredio(AbridorPredio abridor);
 
     // The form's values as the rules read them.

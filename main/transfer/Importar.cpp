@@ -90,6 +90,9 @@ int extraerPaquete(const QString& zip, const QString& carpeta, const QStringList
     const QString danado = QStringLiteral("El archivo %1 no es un archivo comprimido o está dañado.").arg(paquete);
     int codigo = 0;
     std::unique_ptr<zip_t, CierreZip> z(zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &codigo));
+    if (!z && codigo == ZIP_ER_NOENT) return falla(QStringLiteral("No se encontró el archivo %1.").arg(paquete));
+    if (!z && (codigo == ZIP_ER_OPEN || codigo == ZIP_ER_READ))
+        return falla(QStringLiteral("No se pudo leer el archivo %1.").arg(paquete));
     if (!z) return falla(danado);
     const zip_int64_t total = zip_get_num_entries(z.get(), 0);
     if (total < 0) return falla(danado);

@@ -332,6 +332,8 @@ const std::vector<Rechazo>& rechazos() {
          "La entrada «PR201000000012020CAB.TXT» del paquete está dañada."},
         {"noZipArchiveAtAll", [](Paquete&) {}, [](const QString& ruta) { escribirBytes(ruta, "no es un zip"); },
          kErrorDescomprimir, "El archivo PR201000000012020.ZIP no es un archivo comprimido o está dañado."},
+        {"aPackageThatIsGone", [](Paquete&) {}, [](const QString& ruta) { QFile::remove(ruta); },
+         kErrorDescomprimir, "No se encontró el archivo PR201000000012020.ZIP."},
         {"noneOfTheFiles", [](Paquete& p) { p = {{"OTRO.TXT", "x"}}; }, {}, kErrorDescomprimir,
          "El archivo PR201000000012020.ZIP no contiene ninguno de los archivos PR201000000012020CAB.TXT, "
          "PR201000000012020COM.TXT, PR201000000012020DET.TXT, PR201000000012020NDM.TXT."},
