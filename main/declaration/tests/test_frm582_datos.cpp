@@ -293,7 +293,9 @@ TEST(Frm582Datos, abrirYGrabarSinCambiosDejaCadaTablaComoEstaba) {
         const DeclaracionPredio decl{cab.periodo,      cab.codDomicilio(), cab.representante,
                                      !cab.representante, cab.codTipDecl(),   0};
         FrmDetPred predio(f.sesion, decl, form.valoresFilaActual(), &form, form.MkePeriodo);
-        EXPECT_TRUE(predio.CmdAceptar_Click()) << f.mensajes.ultimo().toStdString();
+        const bool guardado = predio.CmdAceptar_Click();
+        EXPECT_TRUE(guardado) << f.mensajes.ultimo().toStdString();
+        return guardado;
     });
     for (int fila : {0, 1}) {
         f.d->GrdDatos->selectRow(fila);
