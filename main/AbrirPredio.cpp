@@ -6,7 +6,7 @@
 
 namespace kvt {
 
-void AbrirPredio(Sesion& s, Frm582& form) {
+bool AbrirPredio(Sesion& s, Frm582& form) {
     const DatosDeclaracion cab = form.datos();
     DeclaracionPredio decl;
     decl.ejercicio = cab.periodo;
@@ -18,6 +18,7 @@ void AbrirPredio(Sesion& s, Frm582& form) {
     decl.correlModificado = fila.value(kColCorrelPred).toInt();
     FrmDetPred d(s, decl, fila, &form, form.MkePeriodo);
     d.exec();
+    return d.guardado();
 }
 
 } // namespace kvt

@@ -6,6 +6,7 @@
 
 namespace kvt {
 
-void AbrirPredio(Sesion& s, Frm582& form);
+// True when the property was stored.
+bool AbrirPredio(Sesion& s, Frm582& form);
 
 } // namespace kvt

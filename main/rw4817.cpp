@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
                                                const kvt::ClaveDeclaracion* clave) {
         kvt::Frm582 f(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), padre);
         // The property dialog reads the header of the form and the grid's current row.
-        f.fijarAbridorPredio([&m](kvt::Frm582& form) { kvt::AbrirPredio(m.sesion(), form); });
+        f.fijarAbridorPredio([&m](kvt::Frm582& form) { return kvt::AbrirPredio(m.sesion(), form); });
         if (clave) kvt::CargarDeclaracion(f, m.sesion(), *clave);
         f.exec();
     };

@@ -19,6 +19,7 @@ class QTabWidget;
 class QWidget;
 
 class QLabel;
+class QLineEdit;
 
 namespace kvt {
 
@@ -139,6 +140,10 @@ private:
     QPointer<QTabWidget> pestanas_;
     QPointer<QWidget> primerCampo_;
 };
+
+// A click anywhere into a masked field that holds nothing yet puts the cursor on its first
+// position, so that typing starts there and not among the blanks where the click fell.
+void EmpezarMascaraAlInicio(QLineEdit* campo);
 
 // The label of a field: its buddy, and the field's accessible name, so screen readers and the
 // desktop's automation find the field by the text beside it.

@@ -37,15 +37,15 @@ bool esClave(const QString& linea, QString* clave, QString* valor) {
     return !clave->startsWith(u';');
 }
 
-// The file's lines. Editors often save it as UTF-8 with a byte-order mark; such a file is read as
-// UTF-8 and written back the same way, so the mark never hides the first section.
+// The file's lines. Editors often save it as UTF-8, with or without a byte-order mark; such a file
+// is read as UTF-8 and written back the same way, so the mark never hides the first section and
+// the other lines keep their letters.
 const QByteArray kMarcaUtf8("\xEF\xBB\xBF");
 
-QStringList lineasIni(const QByteArray& bytes, bool* utf8 = nullptr) {
-    const bool conMarca = bytes.startsWith(kMarcaUtf8);
-    if (utf8) *utf8 = conMarca;
-    if (!conMarca) return leerLineasWin(bytes);
-    return partirLineas(QString::fromUtf8(bytes.mid(kMarcaUtf8.size())));
+QStringList lineasIni(const QByteArray& bytes, bool* utf8 = nullptr, bool* marca = nullptr) {
+    if (marca) *marca = bytes.startsWith(kMarcaUtf8);
+    if (utf8) *utf8 = bytes.startsWith(kMarcaUtf8) || desdeUtf8oWin1252(bytes) != desdeWin1252(bytes);
+    return leerLineasUtf8oWin(bytes);
 }
 
 // A value enclosed in a pair of double or single quotes is handed back without them, as the
@@ -77,10 +77,10 @@ QString leerIni(const QString& seccion, const QString& clave, const QString& arc
 
 bool escribirIni(const QString& seccion, const QString& clave, const QString& valor, const QString& archivo) {
     QStringList lineas;
-    bool utf8 = false;
+    bool utf8 = false, marca = false;
     {
         QFile f(archivo);
-        if (f.open(QIODevice::ReadOnly)) lineas = lineasIni(f.readAll(), &utf8);
+        if (f.open(QIODevice::ReadOnly)) lineas = lineasIni(f.readAll(), &utf8, &marca);
     }
     if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
     int inicioSeccion = -1, finSeccion = -1, lineaClave = -1;
@@ -110,7 +110,7 @@ bool escribirIni(const QString& seccion, const QString& clave, const QString& va
     QSaveFile f(archivo);
     if (!f.open(QIODevice::WriteOnly)) return false;
     const QString texto = lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    f.write(utf8 ? kMarcaUtf8 + texto.toUtf8() : textoWin(texto));
+    f.write(utf8 ? (marca ? kMarcaUtf8 : QByteArray()) + texto.toUtf8() : textoWin(texto));
     return f.commit();
 }
 

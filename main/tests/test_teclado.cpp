@@ -64,7 +64,7 @@ struct Teclado : Familia582 {
 TEST(Teclado, unaDeclaracionNuevaConUnPredioSinRaton) {
     Teclado f;
     Frm582 form(f.sesion, Componente{}, nullptr);
-    form.fijarAbridorPredio([&f](Frm582& fm) { AbrirPredio(f.sesion, fm); });
+    form.fijarAbridorPredio([&f](Frm582& fm) { return AbrirPredio(f.sesion, fm); });
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -21,7 +21,7 @@
 namespace kvt {
 
 namespace {
-const QString kTitulo = QStringLiteral("Importar Declaración ");
+using textosImportar::kTitulo;
 constexpr int kRolRuta = Qt::UserRole;
 } // namespace
 
@@ -38,6 +38,7 @@ FrmImportaDetPredios::FrmImportaDetPredios(Sesion& s, BarradeEstadoKVT* barra, Q
     MkePeriodo = new QLineEdit;
     MkePeriodo->setObjectName(QStringLiteral("MkePeriodo"));
     MkePeriodo->setInputMask(QStringLiteral("9999;_"));
+    EmpezarMascaraAlInicio(MkePeriodo);
     MkePeriodo->setFixedWidth(MkePeriodo->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     Label3 = new QLabel(
         QStringLiteral("Seleccione la unidad y el directorio desde el que se desea importar la información :"));
@@ -217,7 +218,7 @@ void FrmImportaDetPredios::transferir() {
     Importador imp(s_, kTitulo, this);
     const QString paquete = QDir(carpeta_).filePath(flArchivos->currentItem()->text());
     const bool ok = imp.ImportaPaquete(rucElegido(), anio, paquete);
-    if (ok) s_.msg().informacion(kTitulo, QStringLiteral("La importación terminó satisfactoriamente."), this);
+    if (ok) s_.msg().informacion(kTitulo, textosImportar::kTerminada, this);
     cmCancelar->setEnabled(true);
 }
 

@@ -27,6 +27,7 @@ QLineEdit* ejercicio(const char* nombre) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(nombre));
     e->setInputMask(QStringLiteral("9999;_"));
+    EmpezarMascaraAlInicio(e);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX")) + 16);
     return e;
 }
@@ -233,7 +234,7 @@ void frmCopia::copiar() {
         enfocar(fallo->campo);
         return;
     }
-    if (ExisteDeclaracion(s_, p.tipo(), p.numero(), p.al) &&
+    if (OcupaEjercicio(s_, p.tipo(), p.numero(), p.al) &&
         !s_.msg().preguntar(kTitulo, kSobreescribir, true, this))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "EZ\n"),
                      "/home/jos\xC3\xA9/kvt/", "NU\xC3\x91"
                                                "EZ"},
+        CasoIniAjeno{"Utf8SinMarca", QByteArray("[Options]\nSysPath=/home/jos\xC3\xA9/\nSysUser=ANA\n"),
+                     "/home/jos\xC3\xA9/", "ANA"},
         CasoIniAjeno{"ComillasDobles", QByteArray("[Options]\r\nSysPath=\"/kvt/con blancos/\"\r\nSysUser= \"ANA\" \r\n"),
                      "/kvt/con blancos/", "ANA"},
         CasoIniAjeno{"ComillasSimples", QByteArray("[Options]\r\nSysPath='/kvt/'\r\nSysUser=ANA\r\n"), "/kvt/", "ANA"},
