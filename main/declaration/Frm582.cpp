@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kvt {
 
@@ -559,7 +560,7 @@ DatosDeclaracion Frm582::datos() const {
     d.tipDecl = CmbTipDecl->currentText();
     d.domicilio = CmbDomicilio->currentText();
     d.representante = OptRepresent.at(1)->isChecked();
-    d.periodoHabilitado = MkePeriodo->isEnabled();
+    d.claveNueva = !grabada_;
     d.tipDocCy = CmbTipDocCy->currentText();
     d.numDocCy = TxtNumDocCy->text();
     d.apePatCy = txtApellidoPatCy->text();
@@ -573,8 +574,19 @@ QWidget* Frm582::control(const QString& nombre) const {
     return findChild<QWidget*>(nombre);
 }
 
+void Frm582::mostrarPestana(int pestana) {
+    const bool antes = std::exchange(cambiandoPestana_, true);
+    SSTab1->setCurrentIndex(pestana);
+    cambiandoPestana_ = antes;
+}
+
+void Frm582::actualizarPestanaNoDom() {
+    const DatosDeclaracion d = datos();
+    SSTab1->setTabEnabled(3, noDomHabilitado(s_, d.periodo, d.codDomicilio()));
+}
+
 void Frm582::falla(const Falla& f) {
-    SSTab1->setCurrentIndex(f.pestana);
+    mostrarPestana(f.pestana);
     if (!f.mensaje.isEmpty()) s_.msg().error(kTitulo, f.mensaje, this);
     QWidget* w = control(f.campo);
     if (w && w->isEnabled()) w->setFocus();
@@ -623,6 +635,7 @@ void Frm582::periodoCambiado() {
         return;
     }
     SSTab1->setTabVisible(3, ejercicioNoDom(s_, periodo));
+    actualizarPestanaNoDom();
     QApplication::restoreOverrideCursor();
 }
 
@@ -693,11 +706,9 @@ void Frm582::tipoDeclaranteElegido() {
 }
 
 void Frm582::domicilioElegido() {
-    if (ValidaEjercicioNoDom()) {
-        const QString cod = datos().codDomicilio();
-        SSTab1->setTabEnabled(3, cod.startsWith(u'2'));
-        if (cod == u"2") SSTab1->setCurrentIndex(3);
-    }
+    const bool ejercicio = ValidaEjercicioNoDom();
+    actualizarPestanaNoDom();
+    if (ejercicio && datos().codDomicilio() == u"2") SSTab1->setCurrentIndex(3);
     Modificado = true;
 }
 
@@ -740,6 +751,12 @@ void Frm582::pestanasEnfocadas() {
             falla({0, kEjercicioInvalido, QStringLiteral("MkePeriodo")});
             return terminar();
         }
+        // Whichever tab is reached, and whether the user or the form brought it forward, a new
+        // declaration never takes the key of a registered one.
+        if (d.claveNueva && DeclaracionRegistrada(s_, d.tipo(), d.numero(), d.periodo)) {
+            falla({0, kYaRegistrada, QStringLiteral("MkePeriodo")});
+            return terminar();
+        }
         // From here on the form edits this declarant and year.
         cmbTipDoc->setEnabled(false);
         cmbNumDoc->setEnabled(false);
@@ -767,7 +784,7 @@ void Frm582::numeroConyugeCambiado() {
     if (Cargando) return;
     if (rucConyugeRechazado(c_, CmbTipDocCy->currentText().left(2), TxtNumDocCy->text())) {
         s_.msg().error(kTitulo, kRucInvalido, this);
-        SSTab1->setCurrentIndex(2);
+        mostrarPestana(2);
         TxtNumDocCy->setFocus();
     }
 }

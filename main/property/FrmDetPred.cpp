@@ -408,8 +408,13 @@ void FrmDetPred::construir() {
         const QString tope = topePorcentaje(t);
         if (tope != t) ponerTexto(TxtPorcPart, tope);
     });
-    connect(TxtValorDol, &QLineEdit::textChanged, this,
-            [this](const QString& t) { ponerTexto(TxtValorSol, solesDeDolares(t, s_.TipoCambioEjercicio)); });
+    // Soles follow the dollars only for a property abroad that can be stored: a home property keeps
+    // the soles it was given even when its row also carries dollars, and a sent one shows what
+    // was sent.
+    connect(TxtValorDol, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!s_.EsEnviada && cboPais->currentText().left(4).trimmed() != kPaisLocal)
+            ponerTexto(TxtValorSol, solesDeDolares(t, s_.TipoCambioEjercicio));
+    });
     connect(cmdUbicacion, &QPushButton::clicked, this, &FrmDetPred::abrirUbigeo);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { lblmensaje->setVisible(i == 0); });
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmDetPred::CmdAceptar_Click);
@@ -633,6 +638,8 @@ void FrmDetPred::alCambiarPais() {
         Modi_DomFis(kBlanco, false);
         pintar(TxtValorDol, kGris);
         TxtValorDol->setEnabled(false);
+        // Back from abroad: the soles were the dollars' and go with them.
+        if (!TxtValorDol->text().isEmpty()) TxtValorSol->clear();
         TxtValorDol->clear();
         pintar(TxtValorSol, kBlanco);
         TxtValorSol->setEnabled(true);

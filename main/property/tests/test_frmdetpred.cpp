@@ -1,6 +1,7 @@
 #include "FrmDetPred.h"
 #include "BordePrueba.h"
 #include "PrediosPrueba.h"
+#include "ReglasDeclaracion.h"
 #include "UbigeoKVT.h"
 #include "frmubigeo.h"
 
@@ -327,6 +328,42 @@ TEST(FrmDetPred, elSelectorDeUbigeoLlenaElCodigoYSuDescripcion) {
     Dialogo::elegir(d->cboPais, QStringLiteral("9245"), 4);
     d->cmdUbicacion->click();
     EXPECT_TRUE(d->TxtValor[106]->text().isEmpty());
+}
+
+TEST(FrmDetPred, abrirYAceptarSinCambiosGuardaLaFilaTalComoEstaba) {
+    // Rows as the working table holds them; a home property's row may carry dollars too
+    // (packages bring such rows): its soles are its own, not the dollars' at the year's rate.
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"local con dolares", "(3, '01', '01', '', '10000000', '', '0', '90.50', '2010', '100.00', '9589', '1000.00', "
+                              "'3.618', '5000.00', '1', '010101', '', '', '01', 'LOS PINOS', '12', '', '', '', '', '', '')"},
+        {"local", "(3, '01', '08', 'PERMUTA', '10000001', 'TALLER', '1', '90.50', '2010', '40.00', '9589', '', "
+                  "'3.618', '250000.00', '0', '010101', '', '', '01', 'LOS PINOS', '12', '', '', '', '', '', '')"},
+        {"extranjero", "(3, '02', '02', '', '01000000', '', '1', '75.00', '2005', '', '9245', '1000.00', '3.618', "
+                       "'3618.00', '1', '', '', '', '', '', '', '', '', '', '', '', '')"},
+    };
+    for (const auto& [nombre, valores] : casos) {
+        SCOPED_TRACE(nombre);
+        Dialogo f;
+        f.sesion.ModoPredio = QStringLiteral("1");
+        f.sql(QStringLiteral("INSERT INTO TMPF4817DET (correl_pred, tipo_predio, forma_adq, des_forma_adq, uso_predio, "
+                             "des_uso_predio, ind_uso_pred, num_metros_pred, anho_adq, porc_part, cod_pais, "
+                             "mto_valor_dol, tipo_cambio, mto_valor_sol, ind_per_repr, cod_ubigeo, tip_zona, des_zona, "
+                             "tip_via, des_via, numero, kilometro, manzana, interior, departamento, lote, referencia) "
+                             "VALUES ") +
+              QString::fromLatin1(valores));
+        const auto leer = [&f](const QString& sentencia) {
+            const auto r = f.sesion.BaseDatos.fila(sentencia);
+            QVariantList v;
+            for (int i = 0; r && i < r->count(); ++i)
+                v << r->value(i);
+            return v;
+        };
+        const QVariantList antes = leer(QStringLiteral("SELECT * FROM TMPF4817DET"));
+        auto d = f.abrir(leer(sentenciaGrillaPredios()));
+        EXPECT_FALSE(d->modificado());
+        EXPECT_TRUE(d->CmdAceptar_Click()) << f.mensajes.ultimo().toStdString();
+        EXPECT_EQ(leer(QStringLiteral("SELECT * FROM TMPF4817DET")), antes);
+    }
 }
 
 // Opening a stored property, walking through every field and both tabs, and leaving asks nothing
