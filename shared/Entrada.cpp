@@ -393,6 +393,10 @@ EntradaDialogo* EntradaDialogo::de(QDialog* dialogo) {
                    : nullptr;
 }
 
+void EntradaDialogo::dejarEnter(QWidget* campo) {
+    if (campo) campo->setProperty("kvt_enterPropio", true);
+}
+
 bool EntradaDialogo::tomaEntrada(const QWidget* w) {
     return w && w->isEnabled() && w->isVisibleTo(w->window()) && (w->focusPolicy() & Qt::TabFocus) &&
            !soloLectura(w);
@@ -416,6 +420,8 @@ bool EntradaDialogo::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 bool EntradaDialogo::teclaPulsada(QWidget* campo, QKeyEvent* e) {
+    // A key the focused field left unused travels up to its containers; it was seen already.
+    if (QWidget* foco = dialogo_->focusWidget(); foco && foco != campo && campo->isAncestorOf(foco)) return false;
     if (pestanas_ && (esPestanaSiguiente(e) || esPestanaAnterior(e))) {
         cambiarPestana(esPestanaSiguiente(e) ? 1 : -1);
         return true;
@@ -433,7 +439,8 @@ bool EntradaDialogo::teclaPulsada(QWidget* campo, QKeyEvent* e) {
             break;
         }
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
+        !campo->property("kvt_enterPropio").toBool()) {
         if (auto* boton = qobject_cast<QPushButton*>(campo)) {
             if (boton->isEnabled()) boton->click();
             return true;

@@ -118,6 +118,9 @@ class EntradaDialogo : public QObject {
 public:
     static EntradaDialogo* aplicar(QDialog* dialogo, QTabWidget* pestanas = nullptr, QWidget* primerCampo = nullptr);
     static EntradaDialogo* de(QDialog* dialogo);
+    // A field whose Enter has a meaning of its own (a folder list where Enter opens the folder)
+    // keeps it instead of moving on.
+    static void dejarEnter(QWidget* campo);
 
     void setPrimerCampo(QWidget* campo) { primerCampo_ = campo; }
     // Moves `paso` tabs on (negative: back), skipping hidden and disabled tabs; false when no

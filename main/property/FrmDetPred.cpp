@@ -124,8 +124,8 @@ void FrmDetPred::construir() {
     SSTab1 = new QTabWidget(this);
     auto* tab0 = new QWidget;
     auto* tab1 = new QWidget;
-    SSTab1->addTab(tab0, QStringLiteral("Ubicación del Predio"));
-    SSTab1->addTab(tab1, QStringLiteral("Características del Predio"));
+    SSTab1->addTab(tab0, QStringLiteral("Ubicación del &Predio"));
+    SSTab1->addTab(tab1, QStringLiteral("&Características del Predio"));
 
     // Tab 0: where the property is.
     cboPais = new QComboBox(tab0);

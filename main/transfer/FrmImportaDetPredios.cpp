@@ -128,6 +128,11 @@ FrmImportaDetPredios::FrmImportaDetPredios(Sesion& s, BarradeEstadoKVT* barra, Q
     connect(cmdTransferir, &QPushButton::clicked, this, &FrmImportaDetPredios::transferir);
     connect(cmCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
+    // From the keyboard alone: the first keys reach the declarant list, Enter moves on from each
+    // field and presses the button it stands on (the buttons are no default ones), and in the
+    // folder list it opens the folder.
+    EntradaDialogo::dejarEnter(DirDirectorio);
+    EntradaDialogo::aplicar(this, nullptr, cmbNumDoc);
     CentrarFormulario(principal, this);
 }
 

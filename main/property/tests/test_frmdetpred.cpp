@@ -555,3 +555,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FrmDetPred& d) -> QWidget* { return d.TxtPorcPart; }, Qt::Key_Return, Qt::NoModifier,
                  [](FrmDetPred& d) -> QWidget* { return d.TxtValorDol; }}),
     [](const auto& i) { return std::string(i.param.nombre); });
+
+// Each tab has its Alt letter, reached from a field of the other tab.
+TEST(PestanasDelPredio, SeEligenConSuLetra) {
+    Dialogo f;
+    auto d = f.abrir();
+    d->cboPais->setFocus();
+    QTest::keyClick(d->cboPais, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(d->SSTab1->currentIndex(), 1);
+    QWidget* campo = QApplication::focusWidget();
+    ASSERT_TRUE(campo && d->SSTab1->widget(1)->isAncestorOf(campo));
+    QTest::keyClick(campo, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(d->SSTab1->currentIndex(), 0);
+}

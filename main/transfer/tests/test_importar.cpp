@@ -8,6 +8,7 @@
 #include "TablasModulo.h"
 #include "TextoWin.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -640,6 +641,37 @@ TEST_F(Dialogo, aceptarRevisaCadaDatoEnOrden) {
     EXPECT_EQ(f.mensajes.textos(), QStringList{kTerminada});
     EXPECT_EQ(f.contar(QStringLiteral("F4817DET")), 2);
     EXPECT_TRUE(d.cmCancelar->isEnabled());
+}
+
+// The whole road from the keyboard alone: the first keys reach the declarant list, Enter moves on
+// from each field, keeps its meaning in the folder list and presses the button it stands on.
+TEST_F(Dialogo, seImportaSoloConElTeclado) {
+    escribirZip(zip(), paqueteBueno());
+    FrmImportaDetPredios d(f.sesion);
+    d.fijarCarpeta(paquetes);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_EQ(QApplication::focusWidget(), d.cmbNumDoc);
+    QTest::keyClick(d.cmbNumDoc, Qt::Key_Down);
+    EXPECT_EQ(d.cmbNumDoc->currentIndex(), 0);
+    QTest::keyClick(d.cmbNumDoc, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), d.MkePeriodo);
+    QTest::keyClicks(d.MkePeriodo, QStringLiteral("2020"));
+    QTest::keyClick(d.MkePeriodo, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), d.Drive1);
+    QTest::keyClick(d.Drive1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), d.DirDirectorio);
+    QTest::keyClick(d.DirDirectorio, Qt::Key_Return); // opens the folder it stands on
+    EXPECT_EQ(QApplication::focusWidget(), d.DirDirectorio);
+    QTest::keyClick(d.DirDirectorio, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), d.flArchivos);
+    QTest::keyClick(d.flArchivos, Qt::Key_Space); // the only file, current on entering, is chosen
+    QTest::keyClick(d.flArchivos, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), d.cmdTransferir);
+    QTest::keyClick(d.cmdTransferir, Qt::Key_Return);
+    EXPECT_EQ(f.mensajes.textos(), QStringList{kTerminada});
+    EXPECT_EQ(f.contar(QStringLiteral("F4817DET")), 2);
 }
 
 } // namespace
