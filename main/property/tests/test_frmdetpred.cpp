@@ -340,6 +340,13 @@ TEST(FrmDetPred, abrirYAceptarSinCambiosGuardaLaFilaTalComoEstaba) {
                   "'3.618', '250000.00', '0', '010101', '', '', '01', 'LOS PINOS', '12', '', '', '', '', '', '')"},
         {"extranjero", "(3, '02', '02', '', '01000000', '', '1', '75.00', '2005', '', '9245', '1000.00', '3.618', "
                        "'3618.00', '1', '', '', '', '', '', '', '', '', '', '', '', '')"},
+        // Codes the lists do not offer (a package's, or dropped by an update) stay as they are.
+        {"tipos que las listas no ofrecen", "(3, '07', '09', '', '10000000', '', '0', '90.50', '2010', '100.00', "
+                                            "'9589', '', '3.618', '5000.00', '1', '010101', '99', 'CENTRO', '98', "
+                                            "'LOS PINOS', '12', '', '', '', '', '', '')"},
+        {"pais que la lista no ofrece", "(3, '02', '01', '', '01000000', '', '1', '75.00', '2005', '100.00', "
+                                        "'1234', '1000.00', '3.618', '3618.00', '1', '', '', '', '', '', '', '', "
+                                        "'', '', '', '', '')"},
     };
     for (const auto& [nombre, valores] : casos) {
         SCOPED_TRACE(nombre);
