@@ -595,7 +595,8 @@ void FrmDetPred::cargar(const QVariantList& fila) {
         elegirGuardado(cboPais, 4, texto(fila, 1));
         bloquearPais();
         TxtValor[106]->setText(texto(fila, 2));
-        if (!texto(fila, 2).isEmpty()) lblDesUbi->setText(DescripcionUbigeo(s_, texto(fila, 2)));
+        // Described as leaving the field describes it, so that passing through it changes nothing.
+        lblDesUbi->setText(descripcionUbigeo(texto(fila, 2)));
         elegirGuardado(cbocasilla[107], 2, texto(fila, 3));
         elegirGuardado(cbocasilla[109], 2, texto(fila, 5));
         const std::pair<int, int> columnas[] = {{108, 4},  {110, 6},  {111, 7},  {112, 8}, {113, 9},
@@ -717,14 +718,17 @@ void FrmDetPred::alCambiarUso() {
     marcar();
 }
 
+QString FrmDetPred::descripcionUbigeo(const QString& codigo) const {
+    const QString c = codigo.trimmed();
+    if (c.size() == 6 && !LeerParametro(s_, QStringLiteral("001"), c, 20, 1).isEmpty())
+        return DescripcionUbigeo(s_, c);
+    return {};
+}
+
 void FrmDetPred::alSalirUbigeo() {
     if (TxtValor[106]->isReadOnly() || !TxtValor[106]->isEnabled()) return;
-    const QString codigo = TxtValor[106]->text().trimmed();
     const QString antes = lblDesUbi->text();
-    if (codigo.size() == 6 && !LeerParametro(s_, QStringLiteral("001"), codigo, 20, 1).isEmpty())
-        lblDesUbi->setText(DescripcionUbigeo(s_, codigo));
-    else
-        lblDesUbi->clear();
+    lblDesUbi->setText(descripcionUbigeo(TxtValor[106]->text()));
     if (lblDesUbi->text() != antes) marcar();
 }
 

@@ -388,7 +388,10 @@ TEST_P(AbrirYSalir, sinCambiosNoPregunta) {
     const QVariantList extranjero{"02",       "9245",  "",        "",  "",      "",       "",   "",      "",
                                   "",         "",      "",        "",  "",      "2005",   "08", "50.00", "01000001",
                                   "3,000.00", "3.000", "1000.00", "4", "CANJE", "TALLER", "1",  "75.00", "1"};
-    auto d = f.abrir(GetParam() == 0 ? local : extranjero);
+    // A home property whose geographic code the list does not have (a package's).
+    QVariantList sinUbigeo = local;
+    sinUbigeo[2] = QStringLiteral("999999");
+    auto d = f.abrir(std::vector<QVariantList>{local, extranjero, sinUbigeo}.at(GetParam()));
     for (int pestana : {0, 1, 0}) {
         d->SSTab1->setCurrentIndex(pestana);
         for (int i = 0; i < 30; ++i)
@@ -401,7 +404,7 @@ TEST_P(AbrirYSalir, sinCambiosNoPregunta) {
     EXPECT_FALSE(d->guardado());
 }
 
-INSTANTIATE_TEST_SUITE_P(FrmDetPred, AbrirYSalir, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(FrmDetPred, AbrirYSalir, ::testing::Values(0, 1, 2));
 
 TEST(FrmDetPred, unClicEnElUsoOEspacioMarcanSuCasilla) {
     Dialogo f;
