@@ -299,6 +299,10 @@ frmImprimir::frmImprimir(Sesion& s, BarradeEstadoKVT* barra, QWidget* principal)
     setTabOrder(grdContrib, CmdImprimir[0]);
     setTabOrder(CmdImprimir[0], CmdImprimir[1]);
     setTabOrder(CmdImprimir[1], CmdImprimir[2]);
+    // The buttons are no default ones: Enter presses the one the user stands on; in the list it
+    // previews the row.
+    EntradaDialogo::dejarEnter(grdContrib);
+    EntradaDialogo::aplicar(this, nullptr, grdContrib);
 
     modelo_ = new ModeloDeclaraciones(titulos(), this);
     modelo_->fijarColumnaFecha(ciFecEnv);

@@ -2,6 +2,7 @@
 
 #include "Ayuda.h"
 #include "Comunes.h"
+#include "Entrada.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -170,6 +171,10 @@ SelectorDeclaraciones::SelectorDeclaraciones(Sesion& s, BarradeEstadoKVT* barra,
     connect(CmdOpciones[1], &QPushButton::clicked, this, [this] { salir(); });
     setTabOrder(grdContrib, CmdOpciones[0]);
     setTabOrder(CmdOpciones[0], CmdOpciones[1]);
+    // The buttons are no default ones: Enter presses the one the user stands on; in the list it
+    // keeps acting on the row.
+    EntradaDialogo::dejarEnter(grdContrib);
+    EntradaDialogo::aplicar(this, nullptr, grdContrib);
 
     // Showing a declaration needs the declaration form; without it only deleting is offered.
     if (s.ModoAccion == 1 && !abrir_) CmdOpciones[0]->setEnabled(false);

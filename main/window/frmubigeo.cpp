@@ -1,5 +1,7 @@
 #include "frmubigeo.h"
 
+#include "Entrada.h"
+
 #include "Ayuda.h"
 #include "Comunes.h"
 #include "UbigeoKVT.h"
@@ -45,6 +47,9 @@ frmubigeo::frmubigeo(Sesion& s, QLineEdit* campoCodigo, QLabel* etiquetaDescripc
     fijarContextoAyuda(this, 1014);
     resize(4905 / 15, 3780 / 15);
     CentrarFormulario(padre, this);
+    // Enter goes from list to list, as in every other dialog, instead of accepting a place the
+    // user is still choosing.
+    EntradaDialogo::aplicar(this, nullptr, UbigeoKVT1->cboDepartamento);
     UbigeoKVT1->cboDepartamento->setFocus();
 }
 

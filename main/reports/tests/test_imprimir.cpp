@@ -5,6 +5,7 @@
 #include "TablasModulo.h"
 #include "frmImprimir.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -189,6 +190,20 @@ TEST(Imprimir, unaListaVaciaNoHaceNada) {
     EXPECT_EQ(rangos + impresos, 0);
     EXPECT_EQ(f.contar("SPOOL"), 0);
     EXPECT_EQ(f.sesion.ModoAccion, 0);
+}
+
+// From the keyboard alone: Enter on a button reached with Tab presses it, Enter in the list
+// previews the row.
+TEST(Imprimir, enterPulsaElBotonEnfocado) {
+    Impresion f;
+    f.registrada(1, "12345678", "2015"); // another user's: the list is empty, Salir has the focus
+    frmImprimir d(f.sesion, &f.barra, &f.principal);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_EQ(QApplication::focusWidget(), d.CmdImprimir[2]);
+    QTest::keyClick(d.CmdImprimir[2], Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
 }
 
 TEST(Imprimir, elReporteSeRegistraYEscribeParaLaDeclaracionElegida) {

@@ -3,12 +3,14 @@
 #include "UbigeoKVT.h"
 #include "frmubigeo.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -100,4 +102,28 @@ TEST(frmubigeo, rechazaUnCodigoIncompletoYSalirNoTocaElCampo) {
     EXPECT_EQ(f.TxtValor106->text(), QStringLiteral("150201"));
     EXPECT_EQ(f.lblDesUbi->text(), QStringLiteral("MONTEVERDE-LAGUNAS-ORILLA"));
     EXPECT_EQ(f.mensajes.entradas.size(), 1u);
+}
+
+// From the keyboard alone: Enter goes from list to list rather than accepting the half-changed
+// place at once, then presses "Aceptar".
+TEST(frmubigeo, seEligeSoloConElTeclado) {
+    DialogoPredio f;
+    frmubigeo d(f.sesion, f.TxtValor106, f.lblDesUbi, &f.duenno);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto* u = d.UbigeoKVT1;
+    ASSERT_EQ(QApplication::focusWidget(), u->cboDepartamento);
+    QTest::keyClick(u->cboDepartamento, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), u->cboProvincia);
+    f.elegir(u->cboProvincia, "LAGUNAS");
+    QTest::keyClick(u->cboProvincia, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), u->cboDistrito);
+    f.elegir(u->cboDistrito, "ORILLA");
+    QTest::keyClick(u->cboDistrito, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), d.CmdOpciones[0]);
+    QTest::keyClick(d.CmdOpciones[0], Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f.TxtValor106->text(), QStringLiteral("150201"));
+    EXPECT_TRUE(f.mensajes.entradas.empty());
 }

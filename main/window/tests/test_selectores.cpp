@@ -2,6 +2,7 @@
 #include "FrmContAbrir.h"
 #include "TablasModulo.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -253,6 +254,30 @@ TEST(Selectores, laListaRegistradaActuaConEnterYSeOrdenaPorLasTresPrimerasColumn
     EXPECT_EQ(abiertas[0].numDoc, QStringLiteral("20100000002"));
     EXPECT_EQ(abiertas[0].periodo, QStringLiteral("2016"));
     EXPECT_EQ(abiertas[0].formulario, QStringLiteral("4817"));
+}
+
+// From the keyboard alone: Enter in the list opens the declaration, Enter on a button the user
+// reached with Tab presses it.
+TEST(Selectores, enterPulsaElBotonEnfocado) {
+    Selectores f;
+    f.declaracion(6, "20100000001", "2015");
+    f.sesion.ModoAccion = 1;
+    std::vector<DeclaracionElegida> abiertas;
+    FrmContAbrir d(f.sesion, &f.barra, &f.principal,
+                   [&](QWidget*, const DeclaracionElegida& e) { abiertas.push_back(e); });
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_EQ(QApplication::focusWidget(), d.grdContrib);
+    QTest::keyClick(d.grdContrib, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), d.CmdOpciones[0]);
+    QTest::keyClick(d.CmdOpciones[0], Qt::Key_Return);
+    EXPECT_EQ(abiertas.size(), 1u);
+    d.show();
+    d.CmdOpciones[1]->setFocus();
+    QTest::keyClick(d.CmdOpciones[1], Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(abiertas.size(), 1u);
 }
 
 TEST(Selectores, eliminarUnaRegistradaBorraTodasSusFilasYNadaMas) {
