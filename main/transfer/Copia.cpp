@@ -2,6 +2,7 @@
 
 #include "Comunes.h"
 #include "Numeros.h"
+#include "Progreso.h"
 #include "TablasModulo.h"
 
 #include <QSqlQuery>
@@ -89,7 +90,7 @@ bool insertarFila(Sesion& s, const TablaCopia& t, const QStringList& columnas, c
 }
 
 bool copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& numero, const QString& del,
-                 const QString& al, const QString& tipoCambio) {
+                 const QString& al, const QString& tipoCambio, Progreso& progreso) {
     std::vector<QSqlRecord> origen;
     {
         ErrorMotor e;
@@ -104,7 +105,10 @@ bool copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& numero
         }
     }
     const bool detalle = t.nombre == u"F4817DET";
+    progreso.fijarTotal(int(origen.size()));
+    int hechos = 0;
     for (const QSqlRecord& r : origen) {
+        progreso.avanzar(++hechos);
         if (detalle && r.value(QStringLiteral("anho_adq")).toString().compare(al) > 0) continue;
         QStringList columnas = t.copiadas;
         QVariantList valores;
@@ -180,7 +184,8 @@ std::optional<FalloCopia> validarCopia(Sesion& s, const PedidoCopia& p, QString*
 }
 
 bool CopiarDeclaracion(Sesion& s, int tipo, const QString& numero, const QString& del, const QString& al,
-                       const QString& tipoCambio) {
+                       const QString& tipoCambio, QWidget* padre) {
+    Progreso progreso(textosCopia::kTitulo, QStringLiteral("Copiando la declaración..."), 0, padre);
     // A half-made copy would be a declaration with rows missing: all of it or nothing.
     BaseDatos::Transaccion t(s.BaseDatos);
     if (t.error()) {
@@ -200,7 +205,7 @@ bool CopiarDeclaracion(Sesion& s, int tipo, const QString& numero, const QString
     const bool noDom = EsEjercicioNoDom(s, del) && EsEjercicioNoDom(s, al);
     for (const TablaCopia& tabla : tablasCopia()) {
         if (tabla.nombre == u"F4817NODOM" && !noDom) continue;
-        if (!copiarTabla(s, tabla, tipo, numero, del, al, tipoCambio)) return false;
+        if (!copiarTabla(s, tabla, tipo, numero, del, al, tipoCambio, progreso)) return false;
     }
     if (ErrorMotor e = t.confirmar()) {
         s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"),

@@ -1,6 +1,7 @@
 #include "Importar.h"
 
 #include "Comunes.h"
+#include "Progreso.h"
 #include "TablasModulo.h"
 #include "TextoWin.h"
 
@@ -118,6 +119,7 @@ bool Importador::PeriodoNoDomValido(const QString& ejercicio) const {
 }
 
 void Importador::errorTabla(const QString& descripcion) {
+    if (progreso_) progreso_->cerrar();
     s_.msg().mostrar(QCoreApplication::applicationName(), descripcion, Icono::Ninguno, Botones::Aceptar,
                      Respuesta::Aceptar, padre_);
 }
@@ -169,8 +171,10 @@ bool Importador::ImportaTabla(const QString& tabla, const QString& ruta, const Q
     const int colControl = def->tieneControl() ? n - 1 : -1;
 
     int numero = 0;
+    if (progreso_) progreso_->fijarTotal(int(lineas.size()));
     for (const QString& linea : lineas) {
         ++numero;
+        if (progreso_) progreso_->avanzar(numero);
         if (linea.isEmpty()) break;
         QStringList campos;
         if (!cortarCampos(linea, n, &campos)) {
@@ -271,6 +275,8 @@ bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const Q
 
     bool ok = true;
     {
+        Progreso progreso(titulo_, QStringLiteral("Importando la declaración..."), 0, padre_);
+        progreso_ = &progreso;
         BaseDatos::Transaccion t(s_.BaseDatos);
         if (t.error()) {
             errorTabla(t.error().descripcion);
@@ -289,6 +295,7 @@ bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const Q
                 ok = false;
             }
         }
+        progreso_ = nullptr;
     }
     // The unpacked files live only for the import, whatever its outcome.
     for (const char* suf : {"CAB.TXT", "COM.TXT", "DET.TXT", "NDM.TXT"})

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace kvt {
 
+class Progreso;
+
 // Largest text file accepted from a package; a declaration is a few kilobytes.
 constexpr qint64 kMaximoArchivoPaquete = 16 * 1024 * 1024;
 
@@ -59,6 +61,7 @@ private:
     QString titulo_;
     QWidget* padre_;
     QString anio_;
+    Progreso* progreso_ = nullptr; // while a package is being imported
 };
 
 } // namespace kvt
