@@ -45,8 +45,7 @@ void comparar(benchmark::State& estado, Trabajo&& trabajo, Base&& base, Preparar
     estado.counters["base_ms"] = mb * 1000;
 }
 
-template <class Trabajo, class Base>
-void comparar(benchmark::State& estado, Trabajo&& trabajo, Base&& base) {
+template <class Trabajo, class Base> void comparar(benchmark::State& estado, Trabajo&& trabajo, Base&& base) {
     comparar(estado, trabajo, base, [] {});
 }
 

@@ -40,9 +40,13 @@ std::unique_ptr<FamiliaPrueba> nuevaFamilia() {
     BaseDatos::Transaccion t(f->sesion.BaseDatos);
     for (const FilaParametro& p : filasParametroModulo())
         f->parametro(p.numero, p.argumento, p.funcion);
-    for (const auto& [n, a, fn] : std::vector<std::tuple<const char*, const char*, const char*>>{
-             {"924", "202412", "3.758"}, {"059", "01", "URB URBANIZACION"}, {"058", "01", "AV. AVENIDA"},
-             {"921", "01", "CASA HABITACION"}, {"922", "01", "COMPRA VENTA"}, {"923", "01", "CASA HABITACION"}})
+    for (const auto& [n, a, fn] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{{"924", "202412", "3.758"},
+                                                                        {"059", "01", "URB URBANIZACION"},
+                                                                        {"058", "01", "AV. AVENIDA"},
+                                                                        {"921", "01", "CASA HABITACION"},
+                                                                        {"922", "01", "COMPRA VENTA"},
+                                                                        {"923", "01", "CASA HABITACION"}})
         f->parametro(n, a, fn);
     t.confirmar();
     crearTablasModulo(f->sesion.BaseDatos);
@@ -113,7 +117,8 @@ Guardado& guardado(int predios) {
             v << q.value(i);
         c->filas.push_back(v);
     }
-    c->insercion = QStringLiteral("INSERT INTO F4817DET (") + columnas.join(u',') + QStringLiteral(") VALUES (") +
+    c->insercion = QStringLiteral("INSERT INTO F4817DET (") + columnas.join(u',') +
+                   QStringLiteral(") VALUES (") +
                    QStringList(QList<QString>(columnas.size(), QStringLiteral("?"))).join(u',') + u')';
     return *c;
 }
@@ -175,7 +180,8 @@ Paquete& paquete(int predios) {
     static const QByteArray vacio;
     for (const auto& [nombre, datos] : entradas)
         zip_file_add(z, nombre.toLatin1().constData(),
-                     zip_source_buffer(z, datos->constData(), zip_uint64_t(datos->size()), 0), ZIP_FL_OVERWRITE);
+                     zip_source_buffer(z, datos->constData(), zip_uint64_t(datos->size()), 0),
+                     ZIP_FL_OVERWRITE);
     zip_file_add(z, nombrePaquete(kRuc, anio, QStringLiteral("COM.TXT")).toLatin1().constData(),
                  zip_source_buffer(z, vacio.constData(), 0, 0), ZIP_FL_OVERWRITE);
     zip_close(z);
@@ -198,7 +204,8 @@ void ImportarPaquete(benchmark::State& estado) {
         estado,
         [&] {
             Importador imp(s, QStringLiteral("Importar"));
-            if (!imp.ImportaPaquete(kRuc, QStringLiteral("2014"), c.zip)) estado.SkipWithError("import failed");
+            if (!imp.ImportaPaquete(kRuc, QStringLiteral("2014"), c.zip))
+                estado.SkipWithError("import failed");
         },
         [&] {
             QProcess p;
@@ -230,12 +237,13 @@ Reporte& reporte(int predios) {
                          {kRuc, predios});
     for (int i = 1; i <= predios; ++i)
         s.BaseDatos.ejecutar(
-            QStringLiteral("INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, "
-                           "tipo_predio, forma_adq, uso_predio, ind_uso_pred, num_metros_pred, anho_adq, "
-                           "porc_part, cod_pais, mto_valor_dol, mto_valor_sol, ind_per_repr, cod_ubigeo, "
-                           "tip_zona, des_zona, tip_via, des_via, numero, lote) VALUES (6, ?, '2014', '4817', "
-                           "?, '01', '01', '0101', '1', '120.5', '2010', '50', ?, '1000', '1234567.891', "
-                           "'0', '150101', '01', 'LOS PINOS', '01', 'LARCO', ' 123', '7')"),
+            QStringLiteral(
+                "INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, "
+                "tipo_predio, forma_adq, uso_predio, ind_uso_pred, num_metros_pred, anho_adq, "
+                "porc_part, cod_pais, mto_valor_dol, mto_valor_sol, ind_per_repr, cod_ubigeo, "
+                "tip_zona, des_zona, tip_via, des_via, numero, lote) VALUES (6, ?, '2014', '4817', "
+                "?, '01', '01', '0101', '1', '120.5', '2010', '50', ?, '1000', '1234567.891', "
+                "'0', '150101', '01', 'LOS PINOS', '01', 'LARCO', ' 123', '7')"),
             {kRuc, i, i % 5 ? QStringLiteral("9589") : QStringLiteral("4028")});
     t.confirmar();
     s.ArchivoReporte = QStringLiteral("%1.PRN").arg(predios, 8, 10, QLatin1Char('0'));
@@ -281,10 +289,21 @@ void PrimeraPaginaPrevia(benchmark::State& estado) {
 
 } // namespace
 
-BENCHMARK(GrabarDeclaracionBench)->Name("GrabarDeclaracion")->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(GrabarDeclaracionBench)
+    ->Name("GrabarDeclaracion")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportarPaquete)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EscribirReporte)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(PrimeraPaginaPrevia)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PrimeraPaginaPrevia)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench::principal(argc, argv);

@@ -50,7 +50,13 @@ void ListaDeclarantes(benchmark::State& estado) {
 
 } // namespace
 
-BENCHMARK(ListaDeclarantes)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ListaDeclarantes)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench::principal(argc, argv);

@@ -10,9 +10,9 @@ bash scripts/deps.sh
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-cmake --build build-release -j"$(nproc)" --target bench_datos bench_arranque bench_registro >build-release.log 2>&1 || {
-  grep -E -A5 'error|Error' build-release.log | head -n 60
-  echo "build failed (whole log in build-release.log)" >&2
+cmake --build build-release -j"$(nproc)" --target bench_datos bench_arranque bench_registro >build-release/build.log 2>&1 || {
+  grep -E -A5 "error|Error" build-release/build.log | head -n 60
+  echo "build failed (whole log in build-release/build.log)" >&2
   exit 1
 }
 export QT_QPA_PLATFORM=offscreen

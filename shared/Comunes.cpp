@@ -200,8 +200,7 @@ QString LeerTipoCambio(Sesion& s, const QString& numero) {
 namespace {
 
 // The department, province and district names joined; `funcion` looks a row of a list up.
-template <class Funcion>
-QString componerUbigeo(const QString& codigo, Funcion&& funcion) {
+template <class Funcion> QString componerUbigeo(const QString& codigo, Funcion&& funcion) {
     if (codigo.trimmed().isEmpty()) return {};
     return funcion(QStringLiteral("030"), codigo.left(2)).left(26).trimmed() + u'-' +
            funcion(QStringLiteral("031"), codigo.left(4)).left(26).trimmed() + u'-' +
@@ -212,8 +211,9 @@ QString componerUbigeo(const QString& codigo, Funcion&& funcion) {
 
 QString DescripcionUbigeo(Sesion& s, const QString& codigo) {
     return componerUbigeo(codigo, [&](const QString& numero, const QString& argumento) {
-        const QVariant v = s.BaseDatos.valor(
-            QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = ? AND Argumento = ?"), {numero, argumento});
+        const QVariant v =
+            s.BaseDatos.valor(QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = ? AND Argumento = ?"),
+                              {numero, argumento});
         return v.isValid() ? v.toString() : QString();
     });
 }

@@ -394,7 +394,8 @@ bool LectorLineasReporte::siguiente(QString* linea, qint64* inicio) {
             if (usado_ >= buf_.size()) return false;
             // The last line, without a line end.
             if (inicio) *inicio = posicion();
-            *linea = largo ? QString() : desdeWin1252(QByteArray(buf_.constData() + usado_, buf_.size() - usado_));
+            *linea =
+                largo ? QString() : desdeWin1252(QByteArray(buf_.constData() + usado_, buf_.size() - usado_));
             usado_ = buf_.size();
             return true;
         }

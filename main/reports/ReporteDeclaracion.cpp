@@ -64,7 +64,8 @@ QString tabla(const Sesion& s, const char* nombre) {
 // Writes the report, stopping at the first database failure.
 class Generador {
 public:
-    Generador(Sesion& s, const CasillasReporte& c, int pronostico, ListasParametro& listas, Progreso* progreso)
+    Generador(Sesion& s, const CasillasReporte& c, int pronostico, ListasParametro& listas,
+              Progreso* progreso)
         : s_(s), c_(c), pronostico_(pronostico), listas_(listas), progreso_(progreso) {}
 
     ReporteGenerado generar();
@@ -352,7 +353,8 @@ ReporteGenerado ArmarReporteDeclaracion(Sesion& s, const CasillasReporte& casill
     // The forecast misses when the declared count differs from the rows, or when the exchange-rate
     // block of a declaration with spouse data pushes the legend over: every header would then show
     // a wrong page total ("2/1"). The report is written again with the pages it really has.
-    if (r.error.ok() && r.totalPaginas != pronostico) r = Generador(s, casillas, r.totalPaginas, listas, progreso).generar();
+    if (r.error.ok() && r.totalPaginas != pronostico)
+        r = Generador(s, casillas, r.totalPaginas, listas, progreso).generar();
     return r;
 }
 
