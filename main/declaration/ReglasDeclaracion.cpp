@@ -61,16 +61,26 @@ QStringList ItemsTipoDocConyuge(Sesion& s) {
     return ItemsComboTipoDoc(s, Programa::Rw4817, doc044::kBanderaConyuge, false, true);
 }
 
+namespace {
+QString itemDeclarante(const QString& numero, const QString& nombre) {
+    return numero.left(15).trimmed() + QString(11, u' ') + nombre + QString(10, u' ');
+}
+} // namespace
+
 QStringList ItemsDeclarantes(Sesion& s, int tipo) {
     QStringList items;
     if (tipo < 0) return items;
     const ConsultaSql c = ConsultaDeclarantes(s, QString::number(tipo));
     QSqlQuery q = s.BaseDatos.consultar(c.sql, c.valores);
-    while (q.next()) {
-        items << q.value(1).toString().left(15).trimmed() + QString(11, u' ') + q.value(3).toString() +
-                     QString(10, u' ');
-    }
+    while (q.next())
+        items << itemDeclarante(q.value(1).toString(), q.value(3).toString());
     return items;
+}
+
+QString ItemDeclarante(Sesion& s, int tipo, const QString& numero) {
+    const QVariant nombre = s.BaseDatos.valor(
+        QStringLiteral("SELECT Nombre FROM CONT WHERE Tip_doc_d = ? AND Doc_id_d = ?"), {tipo, numero.trimmed()});
+    return itemDeclarante(numero, nombre.toString());
 }
 
 QStringList ItemsListaCodigo(Sesion& s, const QString& numero, int ancho) {
@@ -135,10 +145,12 @@ QString nombrePais(const QString& item) {
 
 Declarante LeerDeclarante(Sesion& s, int tipo, const QString& itemNumero) {
     Declarante d;
+    // One row per declarant, whoever registered him: an administrator chooses among every user's
+    // declarants and must see (and store) their names too.
     QSqlQuery q = s.BaseDatos.consultar(
         QStringLiteral("SELECT Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1 FROM CONT "
-                       "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND Usuario = ?"),
-        {tipo, itemNumero.left(15).trimmed(), s.UsuarioSistema});
+                       "WHERE Tip_doc_d = ? AND Doc_id_d = ?"),
+        {tipo, itemNumero.left(15).trimmed()});
     if (!q.next()) return d;
     d.encontrado = true;
     d.tipoIngreso = q.value(0).isNull() ? QString() : q.value(0).toString();
@@ -192,10 +204,11 @@ std::optional<Falla> ValidaContForm1(Sesion& s, const Componente& c, const Datos
     if (nueva && Val(d.periodo) < 2002) return Falla{0, kEjercicioInvalido, periodo};
     if (d.tipDecl.isEmpty()) return Falla{0, kSeleccioneTipDecl, QStringLiteral("CmbTipDecl")};
     if (d.domicilio.isEmpty()) return Falla{0, kSeleccioneDomicilio, QStringLiteral("CmbDomicilio")};
-    if (nueva && d.periodoHabilitado && DeclaracionRegistrada(s, d.tipo(), d.numero(), d.periodo))
+    if (nueva && d.claveNueva && DeclaracionRegistrada(s, d.tipo(), d.numero(), d.periodo))
         return Falla{0, kYaRegistrada, periodo};
     if (!ejercicioEnRango(d.periodo, s.hoy()))
         return Falla{0, ejercicioCompleto(d.periodo) ? kEjercicioInvalido : QString(), periodo};
+    if (!conyugeHabilitado(d.codTipDecl())) return std::nullopt;
     const QString numCy = QStringLiteral("TxtNumDocCy");
     if (d.codTipDocCy() == u"01" && d.numDocCy.size() != 8)
         return Falla{2, QStringLiteral("El DNI o LE debe ser de 8 digitos."), numCy};

@@ -1,6 +1,7 @@
 #include "Importar.h"
 
 #include "Comunes.h"
+#include "Copia.h"
 #include "MotivoMotor.h"
 #include "Progreso.h"
 #include "TablasModulo.h"
@@ -90,6 +91,9 @@ int extraerPaquete(const QString& zip, const QString& carpeta, const QStringList
     const QString danado = QStringLiteral("El archivo %1 no es un archivo comprimido o está dañado.").arg(paquete);
     int codigo = 0;
     std::unique_ptr<zip_t, CierreZip> z(zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &codigo));
+    if (!z && codigo == ZIP_ER_NOENT) return falla(QStringLiteral("No se encontró el archivo %1.").arg(paquete));
+    if (!z && (codigo == ZIP_ER_OPEN || codigo == ZIP_ER_READ))
+        return falla(QStringLiteral("No se pudo leer el archivo %1.").arg(paquete));
     if (!z) return falla(danado);
     const zip_int64_t total = zip_get_num_entries(z.get(), 0);
     if (total < 0) return falla(danado);
@@ -166,6 +170,9 @@ std::optional<QString> leerArchivoPaquete(const TablaModulo& tabla, const QStrin
                                           std::vector<QVariantList>* filas) {
     filas->clear();
     const int n = static_cast<int>(tabla.columnas.size());
+    const int colTipo = tabla.indice(QStringLiteral("tip_doc_d"));
+    const int colNumero = tabla.indice(QStringLiteral("doc_id_d"));
+    const int colPeriodo = tabla.indice(QStringLiteral("periodo"));
     const int colForm = tabla.indice(QStringLiteral("formulario"));
     const int colControl = tabla.tieneControl() ? n - 1 : -1;
     const QStringList lineas = leerLineasUtf8oWin(datos);
@@ -187,22 +194,25 @@ std::optional<QString> leerArchivoPaquete(const TablaModulo& tabla, const QStrin
         for (int i = 0; i < n; ++i) {
             const ColumnaModulo& col = tabla.columnas[static_cast<size_t>(i)];
             const QString& c = campos[i];
-            const QString en = QStringLiteral("Archivo %1, línea %2, campo %3: ").arg(nombreArchivo).arg(numero).arg(col.nombre);
+            // Built only for a message: a package has tens of thousands of fields.
+            auto en = [&] {
+                return QStringLiteral("Archivo %1, línea %2, campo %3: ").arg(nombreArchivo).arg(numero).arg(col.nombre);
+            };
             auto esperaba = [&](const QString& esperado) {
-                return en + QStringLiteral("se esperaba ") + esperado +
+                return en() + QStringLiteral("se esperaba ") + esperado +
                        (c.isEmpty() ? QStringLiteral(" y está vacío.") : QStringLiteral(" y dice ") + cita(c) + u'.');
             };
             // The declaration's own key: a line of another declarant, year or type would replace
             // rows the user never chose.
-            if (col.nombre == u"tip_doc_d") {
+            if (i == colTipo) {
                 bool ok = false;
                 const int v = c.trimmed().toInt(&ok);
                 if (!ok || v != clave.tipo) return esperaba(QString::number(clave.tipo));
                 valores << v;
                 continue;
             }
-            if (col.nombre == u"doc_id_d" || col.nombre == u"periodo") {
-                const QString& esperado = col.nombre == u"doc_id_d" ? clave.numero : clave.periodo;
+            if (i == colNumero || i == colPeriodo) {
+                const QString& esperado = i == colNumero ? clave.numero : clave.periodo;
                 if (c != esperado) return esperaba(esperado);
                 valores << c;
                 continue;
@@ -246,7 +256,7 @@ std::optional<QString> leerArchivoPaquete(const TablaModulo& tabla, const QStrin
             }
             case TipoColumna::Texto:
                 if (c.size() > col.ancho)
-                    return en + QStringLiteral("se esperaba un texto de hasta %1 caracteres y tiene %2.")
+                    return en() + QStringLiteral("se esperaba un texto de hasta %1 caracteres y tiene %2.")
                                     .arg(col.ancho)
                                     .arg(c.size());
                 valores << c;
@@ -377,14 +387,9 @@ std::optional<QString> Importador::grabarCab(const QString& ruc, const QString& 
 
 bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const QString& zip) {
     anio_ = anio;
-    ErrorMotor e;
-    const QVariant existe = s_.BaseDatos.valor(
-        QStringLiteral("SELECT 1 FROM F4817CAB WHERE tip_doc_d = 6 AND doc_id_d = ? AND periodo = ?"), {ruc, anio}, &e);
-    if (e) {
-        fallo(kNoImportada, motivoMotor(e));
+    // Any row of the declaration counts, not only its F4817CAB row: whatever is there is replaced.
+    if (OcupaEjercicio(s_, 6, ruc, anio) && !s_.msg().preguntar(titulo_, kSobreescribir, false, padre_))
         return false;
-    }
-    if (existe.isValid() && !s_.msg().preguntar(titulo_, kSobreescribir, false, padre_)) return false;
 
     Progreso progreso(titulo_, QStringLiteral("Importando la declaración..."), 0, padre_);
     progreso_ = &progreso;
