@@ -9,6 +9,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3
   fonts-liberation
   xvfb xdotool x11-utils imagemagick
+  xdg-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do
