@@ -6,7 +6,7 @@ pkgs=(
   cmake g++ make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6
   libzip-dev libxcb1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev sqlite3
   fonts-liberation
   xvfb xdotool x11-utils imagemagick
   xdg-utils
