@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace kvt {
 
@@ -43,13 +44,33 @@ QString desdeWin1252(const QByteArray& bytes) {
     return out;
 }
 
-QStringList leerLineasWin(const QByteArray& bytes) {
-    QString t = desdeWin1252(bytes);
+namespace {
+QStringList partirLineas(QString t) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
     QStringList l = t.split(u'\n');
     if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
     return l;
+}
+} // namespace
+
+QStringList leerLineasWin(const QByteArray& bytes) {
+    return partirLineas(desdeWin1252(bytes));
+}
+
+QString desdeUtf8oWin1252(const QByteArray& bytes) {
+    static const QByteArray marca("\xEF\xBB\xBF");
+    if (bytes.startsWith(marca)) return QString::fromUtf8(bytes.mid(marca.size()));
+    // Windows-1252 text with any accented letter is almost never valid UTF-8 ("Ñ" alone is the byte
+    // 0xD1, which UTF-8 only allows before a continuation byte), and plain ASCII reads the same
+    // either way.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString t = utf8(bytes);
+    return utf8.hasError() ? desdeWin1252(bytes) : t;
+}
+
+QStringList leerLineasUtf8oWin(const QByteArray& bytes) {
+    return partirLineas(desdeUtf8oWin1252(bytes));
 }
 
 bool escribirArchivoWin(const QString& ruta, const QStringList& lineas) {

@@ -11,6 +11,11 @@ QString desdeWin1252(const QByteArray& bytes);
 
 // The lines of a text in any of CR LF, LF or CR form, decoded from Windows-1252.
 QStringList leerLineasWin(const QByteArray& bytes);
+// A text that another program may have written in UTF-8 (with or without a byte-order mark) or in
+// Windows-1252: UTF-8 when it has the mark or is valid UTF-8, Windows-1252 otherwise.
+QString desdeUtf8oWin1252(const QByteArray& bytes);
+// Its lines, in any of CR LF, LF or CR form.
+QStringList leerLineasUtf8oWin(const QByteArray& bytes);
 // The text encoded as Windows-1252 (line ends are the caller's).
 inline QByteArray textoWin(const QString& texto) {
     return aWin1252(texto);

@@ -1,6 +1,7 @@
 #include "Copia.h"
 
 #include "Comunes.h"
+#include "MotivoMotor.h"
 #include "Numeros.h"
 #include "TablasModulo.h"
 
@@ -68,28 +69,28 @@ const std::vector<TablaCopia>& tablasCopia() {
 
 // Inserts the row, reads it back as stored (columns left to their defaults included) and writes its
 // control value into the last column.
-bool insertarFila(Sesion& s, const TablaCopia& t, const QStringList& columnas, const QVariantList& valores) {
+ErrorMotor insertarFila(Sesion& s, const TablaCopia& t, const QStringList& columnas, const QVariantList& valores) {
     QStringList marcas;
     for (qsizetype i = 0; i < columnas.size(); ++i)
         marcas << QStringLiteral("?");
-    if (EjecutarSQL(s,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(t.nombre, columnas.join(u','), marcas.join(u',')),
-                    valores))
-        return false;
-    const auto fila =
-        s.BaseDatos.fila(QStringLiteral("SELECT *, rowid FROM %1 WHERE rowid = last_insert_rowid()").arg(t.nombre));
-    if (!fila) return false;
+    ErrorMotor e = s.BaseDatos.ejecutar(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.nombre, columnas.join(u','), marcas.join(u',')),
+        valores);
+    if (e) return e;
+    const auto fila = s.BaseDatos.fila(
+        QStringLiteral("SELECT *, rowid FROM %1 WHERE rowid = last_insert_rowid()").arg(t.nombre), {}, &e);
+    if (e) return e;
+    if (!fila) return {kErrTablaNoExiste, t.nombre};
     QSqlRecord r = *fila;
     const QVariant id = r.value(r.count() - 1);
     r.remove(r.count() - 1);
     const QString control = r.fieldName(r.count() - 1);
-    return !EjecutarSQL(s, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t.nombre, control),
-                        {t.control(r), id});
+    return s.BaseDatos.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t.nombre, control),
+                                {t.control(r), id});
 }
 
-bool copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& numero, const QString& del,
-                 const QString& al, const QString& tipoCambio) {
+ErrorMotor copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& numero, const QString& del,
+                       const QString& al, const QString& tipoCambio) {
     std::vector<QSqlRecord> origen;
     {
         ErrorMotor e;
@@ -97,11 +98,7 @@ bool copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& numero
                                             clave(tipo, numero, del), &e);
         while (q.next())
             origen.push_back(q.record());
-        if (e) {
-            s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"),
-                          QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion);
-            return false;
-        }
+        if (e) return e;
     }
     const bool detalle = t.nombre == u"F4817DET";
     for (const QSqlRecord& r : origen) {
@@ -120,9 +117,27 @@ bool copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& numero
                      << QStringLiteral("tipo_cambio");
             valores << QStringLiteral("") << QStringLiteral("") << comoTexto(tipoCambio);
         }
-        if (!insertarFila(s, t, columnas, valores)) return false;
+        if (ErrorMotor e = insertarFila(s, t, columnas, valores)) return e;
     }
-    return true;
+    return {};
+}
+
+// The tables the target year's declaration has rows in; non-domiciled data only count for a year
+// that has them.
+QStringList tablasDestino(Sesion& s, const QString& al) {
+    QStringList tablas = {QStringLiteral("CAB"), QStringLiteral("F4817CAB"), QStringLiteral("F4817COMP"),
+                          QStringLiteral("F4817DET")};
+    if (EsEjercicioNoDom(s, al)) tablas << QStringLiteral("F4817NODOM");
+    return tablas;
+}
+
+// The statement the engine refused, as the family reports it, without the engine's own text.
+void errorCopia(Sesion& s, const ErrorMotor& e, const QString& al, const QString& tabla) {
+    s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"),
+                  QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' +
+                      QStringLiteral("No se copió la declaración; el ejercicio %1 queda como estaba.").arg(al) +
+                      u'\n' + (tabla.isEmpty() ? QString() : QStringLiteral("Tabla %1: ").arg(tabla)) +
+                      motivoMotor(e));
 }
 
 } // namespace
@@ -149,6 +164,13 @@ QString GetTipoCambio(Sesion& s, const QString& periodo) {
 
 bool ExisteDeclaracion(Sesion& s, int tipo, const QString& numero, const QString& periodo) {
     return s.BaseDatos.valor(QStringLiteral("SELECT 1 FROM CAB") + kClave, clave(tipo, numero, periodo)).isValid();
+}
+
+bool OcupaEjercicio(Sesion& s, int tipo, const QString& numero, const QString& al) {
+    for (const QString& tabla : tablasDestino(s, al))
+        if (s.BaseDatos.valor(QStringLiteral("SELECT 1 FROM %1").arg(tabla) + kClave, clave(tipo, numero, al)).isValid())
+            return true;
+    return false;
 }
 
 int PedidoCopia::tipo() const {
@@ -184,27 +206,27 @@ bool CopiarDeclaracion(Sesion& s, int tipo, const QString& numero, const QString
     // A half-made copy would be a declaration with rows missing: all of it or nothing.
     BaseDatos::Transaccion t(s.BaseDatos);
     if (t.error()) {
-        s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"),
-                      QStringLiteral("Error Número : ") + QString::number(t.error().numero) + u'\n' +
-                          t.error().descripcion);
+        errorCopia(s, t.error(), al, {});
         return false;
     }
-    if (ExisteDeclaracion(s, tipo, numero, al)) {
-        QStringList tablas = {QStringLiteral("CAB"), QStringLiteral("F4817CAB"), QStringLiteral("F4817COMP"),
-                              QStringLiteral("F4817DET")};
-        if (EsEjercicioNoDom(s, al)) tablas << QStringLiteral("F4817NODOM");
-        for (const QString& tabla : tablas)
-            if (EjecutarSQL(s, QStringLiteral("DELETE FROM %1").arg(tabla) + kClave, clave(tipo, numero, al)))
+    // Rows of the target year, even without their CAB row, would collide with the copied ones.
+    if (OcupaEjercicio(s, tipo, numero, al))
+        for (const QString& tabla : tablasDestino(s, al))
+            if (ErrorMotor e = s.BaseDatos.ejecutar(QStringLiteral("DELETE FROM %1").arg(tabla) + kClave,
+                                                    clave(tipo, numero, al))) {
+                errorCopia(s, e, al, tabla);
                 return false;
-    }
+            }
     const bool noDom = EsEjercicioNoDom(s, del) && EsEjercicioNoDom(s, al);
     for (const TablaCopia& tabla : tablasCopia()) {
         if (tabla.nombre == u"F4817NODOM" && !noDom) continue;
-        if (!copiarTabla(s, tabla, tipo, numero, del, al, tipoCambio)) return false;
+        if (ErrorMotor e = copiarTabla(s, tabla, tipo, numero, del, al, tipoCambio)) {
+            errorCopia(s, e, al, tabla.nombre);
+            return false;
+        }
     }
     if (ErrorMotor e = t.confirmar()) {
-        s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"),
-                      QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion);
+        errorCopia(s, e, al, {});
         return false;
     }
     return true;

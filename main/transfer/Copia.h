@@ -39,6 +39,9 @@ QString GetTipoCambio(Sesion& s, const QString& periodo);
 
 // A registered declaration of form 4817 of the declarant in the year (its CAB row).
 bool ExisteDeclaracion(Sesion& s, int tipo, const QString& numero, const QString& periodo);
+// The target year holds rows of the declarant's declaration, with or without its CAB row: in CAB,
+// F4817CAB, F4817COMP, F4817DET, or F4817NODOM when the year has non-domiciled data.
+bool OcupaEjercicio(Sesion& s, int tipo, const QString& numero, const QString& al);
 
 // What the dialog hands over: the type and number items as the lists hold them and the two
 // year fields as they show (with "_" where nothing was typed).
@@ -62,13 +65,14 @@ struct FalloCopia {
 // On success `tipoCambio` gets the target year's exchange rate.
 std::optional<FalloCopia> validarCopia(Sesion& s, const PedidoCopia& p, QString* tipoCambio = nullptr);
 
-// Copies the declaration of `del` onto `al` in one transaction. When the target declaration
-// exists its rows are deleted first (non-domiciled data only for a target year that has them).
+// Copies the declaration of `del` onto `al` in one transaction. When the target year holds rows
+// of the declaration (OcupaEjercicio) they are deleted first (non-domiciled data only for a target
+// year that has them).
 // CAB, F4817CAB, F4817COMP and F4817DET are copied, F4817NODOM only when both years have
 // non-domiciled data; properties acquired after the target year stay out. The copy is registered
 // and unsent (estado 9), its properties carry no values and the target year's exchange rate, and
 // every row gets its control value. A statement the engine refuses is shown ("Error al Ejecutar
-// Sentencia SQL") and undoes the whole copy; false then.
+// Sentencia SQL", with a Spanish reason) and undoes the whole copy; false then.
 bool CopiarDeclaracion(Sesion& s, int tipo, const QString& numero, const QString& del, const QString& al,
                        const QString& tipoCambio);
 

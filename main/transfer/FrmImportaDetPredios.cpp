@@ -21,7 +21,7 @@
 namespace kvt {
 
 namespace {
-const QString kTitulo = QStringLiteral("Importar Declaración ");
+using textosImportar::kTitulo;
 constexpr int kRolRuta = Qt::UserRole;
 } // namespace
 
@@ -217,7 +217,7 @@ void FrmImportaDetPredios::transferir() {
     Importador imp(s_, kTitulo, this);
     const QString paquete = QDir(carpeta_).filePath(flArchivos->currentItem()->text());
     const bool ok = imp.ImportaPaquete(rucElegido(), anio, paquete);
-    if (ok) s_.msg().informacion(kTitulo, QStringLiteral("La importación terminó satisfactoriamente."), this);
+    if (ok) s_.msg().informacion(kTitulo, textosImportar::kTerminada, this);
     cmCancelar->setEnabled(true);
 }
 

@@ -1,52 +1,62 @@
 #include "Importar.h"
 
 #include "Comunes.h"
+#include "MotivoMotor.h"
 #include "TablasModulo.h"
 #include "TextoWin.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
 #include <zip.h>
 
 #include <map>
-#include <memory>
 
 namespace kvt {
 
 namespace {
 
-const QString kTituloError = QStringLiteral("¡Ha ocurrido un error al descomprimir. Reintente la operación!.");
+using namespace textosImportar;
 
 struct CierreZip {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
+enum class Lectura { Bien, Grande, Danada };
+
 // Reads one entry, refusing more than `limite` bytes whatever the archive claims.
-bool leerEntrada(zip_t* z, zip_uint64_t i, qint64 limite, QByteArray* datos) {
+Lectura leerEntrada(zip_t* z, zip_uint64_t i, qint64 limite, QByteArray* datos) {
     zip_file_t* f = zip_fopen_index(z, i, 0);
-    if (!f) return false;
+    if (!f) return Lectura::Danada;
     datos->clear();
     char buf[65536];
-    bool ok = true;
+    Lectura r = Lectura::Bien;
     for (;;) {
         const zip_int64_t n = zip_fread(f, buf, sizeof buf);
         if (n < 0) {
-            ok = false;
+            r = Lectura::Danada;
             break;
         }
         if (n == 0) break;
         if (datos->size() + n > limite) {
-            ok = false;
+            r = Lectura::Grande;
             break;
         }
         datos->append(buf, static_cast<qsizetype>(n));
     }
-    zip_fclose(f);
-    return ok;
+    if (zip_fclose(f) != 0 && r == Lectura::Bien) r = Lectura::Danada; // checksum mismatch
+    return r;
+}
+
+QString megas(qint64 bytes) {
+    return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB");
+}
+
+// A field's text as a message quotes it: a whole line of rubbish is cut short.
+QString cita(const QString& c) {
+    return QStringLiteral("«") + (c.size() > 40 ? c.left(40) + QStringLiteral("…") : c) + QStringLiteral("»");
 }
 
 } // namespace
@@ -60,40 +70,79 @@ bool nombreEntradaSeguro(const QString& nombre) {
            !nombre.contains(QStringLiteral("..")) && !nombre.contains(u':') && !nombre.contains(QChar(0));
 }
 
+std::unique_ptr<QTemporaryDir> carpetaPrivada(const QString& base) {
+    const QString donde = base.isEmpty() ? QDir::tempPath() : base;
+    if (!QDir().mkpath(donde)) return nullptr;
+    // mkdtemp: a name nobody else has, created with owner-only rights.
+    auto d = std::make_unique<QTemporaryDir>(QDir(donde).filePath(QStringLiteral("importar-XXXXXX")));
+    if (!d->isValid()) return nullptr;
+    QFile::setPermissions(d->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return d;
+}
+
 int extraerPaquete(const QString& zip, const QString& carpeta, const QStringList& nombres, QString* error) {
     auto falla = [error](const QString& por) {
         if (error) *error = por;
         return -1;
     };
+    const QString paquete = QFileInfo(zip).fileName();
+    const QString danado = QStringLiteral("El archivo %1 no es un archivo comprimido o está dañado.").arg(paquete);
     int codigo = 0;
     std::unique_ptr<zip_t, CierreZip> z(zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &codigo));
-    if (!z) return falla(QStringLiteral("no se pudo leer el archivo comprimido"));
+    if (!z) return falla(danado);
     const zip_int64_t total = zip_get_num_entries(z.get(), 0);
-    if (total < 0) return falla(QStringLiteral("no se pudo leer el archivo comprimido"));
+    if (total < 0) return falla(danado);
 
     // Every name is checked before anything is written, so that a package with a single bad entry
-    // leaves the folder untouched.
-    std::map<QString, QByteArray> leidos; // wanted name -> content
+    // leaves the folder untouched. Names that differ only in case would land on one file where the
+    // package was made, so which of them is meant cannot be known.
+    QHash<QString, QString> vistos; // case-folded name -> name as written
+    std::map<QString, zip_uint64_t> buscados; // wanted name -> entry
     for (zip_int64_t i = 0; i < total; ++i) {
         const char* crudo = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (!crudo) return falla(QStringLiteral("entrada ilegible"));
+        if (!crudo) return falla(danado);
         const QString nombre = QString::fromUtf8(crudo);
-        if (!nombreEntradaSeguro(nombre)) return falla(QStringLiteral("nombre de entrada no permitido: ") + nombre);
-        QString buscado;
+        if (!nombreEntradaSeguro(nombre))
+            return falla(QStringLiteral("El paquete contiene la entrada %1, con una ruta de carpeta; se esperaban "
+                                        "solo nombres de archivo.")
+                             .arg(cita(nombre)));
+        const QString plegado = nombre.toCaseFolded();
+        if (const auto otro = vistos.constFind(plegado); otro != vistos.constEnd()) {
+            if (*otro == nombre)
+                return falla(QStringLiteral("El paquete contiene dos veces la entrada %1.").arg(cita(nombre)));
+            return falla(QStringLiteral("El paquete contiene las entradas %1 y %2, cuyos nombres solo se "
+                                        "diferencian en mayúsculas y minúsculas.")
+                             .arg(cita(*otro), cita(nombre)));
+        }
+        vistos.insert(plegado, nombre);
         for (const QString& n : nombres)
-            if (n.compare(nombre, Qt::CaseInsensitive) == 0) buscado = n;
-        if (buscado.isEmpty() || leidos.count(buscado)) continue;
-        QByteArray datos;
-        if (!leerEntrada(z.get(), static_cast<zip_uint64_t>(i), kMaximoArchivoPaquete, &datos))
-            return falla(QStringLiteral("entrada demasiado grande o dañada: ") + nombre);
-        leidos[buscado] = datos;
+            if (n.compare(nombre, Qt::CaseInsensitive) == 0) buscados[n] = static_cast<zip_uint64_t>(i);
     }
-    if (!QDir().mkpath(carpeta)) return falla(QStringLiteral("no se pudo crear la carpeta temporal"));
+    std::map<QString, QByteArray> leidos;
+    for (const auto& [nombre, i] : buscados) {
+        const QString entrada = QString::fromUtf8(zip_get_name(z.get(), i, ZIP_FL_ENC_GUESS));
+        QByteArray datos;
+        switch (leerEntrada(z.get(), i, kMaximoArchivoPaquete, &datos)) {
+        case Lectura::Bien:
+            break;
+        case Lectura::Grande:
+            return falla(QStringLiteral("La entrada %1 del paquete mide más de %2, el máximo aceptado.")
+                             .arg(cita(entrada), megas(kMaximoArchivoPaquete)));
+        case Lectura::Danada:
+            return falla(QStringLiteral("La entrada %1 del paquete está dañada.").arg(cita(entrada)));
+        }
+        leidos[nombre] = datos;
+    }
+    if (!QDir().mkpath(carpeta))
+        return falla(QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(QDir::toNativeSeparators(carpeta)));
     int escritos = 0;
     for (const auto& [nombre, datos] : leidos) {
-        QSaveFile f(QDir(carpeta).filePath(nombre));
-        if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-            return falla(QStringLiteral("no se pudo escribir ") + nombre);
+        // A new file only: whatever already has the name (a file, a link planted there) is left alone
+        // and the package refused.
+        QFile f(QDir(carpeta).filePath(nombre));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(datos) != datos.size() || !f.flush())
+            return falla(QStringLiteral("No se pudo escribir el archivo %1 en la carpeta de trabajo %2.")
+                             .arg(nombre, QDir::toNativeSeparators(carpeta)));
         ++escritos;
     }
     return escritos;
@@ -111,122 +160,205 @@ bool cortarCampos(const QString& linea, int n, QStringList* campos) {
     return true;
 }
 
+std::optional<QString> leerArchivoPaquete(const TablaModulo& tabla, const QString& nombreArchivo,
+                                          const QByteArray& datos, const ClaveImportacion& clave,
+                                          std::vector<QVariantList>* filas) {
+    filas->clear();
+    const int n = static_cast<int>(tabla.columnas.size());
+    const int colTipo = tabla.indice(QStringLiteral("tip_doc_d"));
+    const int colNumero = tabla.indice(QStringLiteral("doc_id_d"));
+    const int colPeriodo = tabla.indice(QStringLiteral("periodo"));
+    const int colForm = tabla.indice(QStringLiteral("formulario"));
+    const int colControl = tabla.tieneControl() ? n - 1 : -1;
+    const QStringList lineas = leerLineasUtf8oWin(datos);
+    QHash<QString, int> claves; // a row's key -> its line
+    int numero = 0;
+    for (const QString& linea : lineas) {
+        ++numero;
+        if (linea.isEmpty()) break;
+        QStringList campos;
+        if (!cortarCampos(linea, n, &campos))
+            return QStringLiteral("Archivo %1, línea %2: se esperaban %3 campos, cada uno seguido de «|», y tiene %4.")
+                .arg(nombreArchivo)
+                .arg(numero)
+                .arg(n)
+                .arg(linea.count(u'|'));
+        QVariantList valores;
+        valores.reserve(n);
+        bool otroFormulario = false;
+        for (int i = 0; i < n; ++i) {
+            const ColumnaModulo& col = tabla.columnas[static_cast<size_t>(i)];
+            const QString& c = campos[i];
+            // Built only for a message: a package has tens of thousands of fields.
+            auto en = [&] {
+                return QStringLiteral("Archivo %1, línea %2, campo %3: ").arg(nombreArchivo).arg(numero).arg(col.nombre);
+            };
+            auto esperaba = [&](const QString& esperado) {
+                return en() + QStringLiteral("se esperaba ") + esperado +
+                       (c.isEmpty() ? QStringLiteral(" y está vacío.") : QStringLiteral(" y dice ") + cita(c) + u'.');
+            };
+            // The declaration's own key: a line of another declarant, year or type would replace
+            // rows the user never chose.
+            if (i == colTipo) {
+                bool ok = false;
+                const int v = c.trimmed().toInt(&ok);
+                if (!ok || v != clave.tipo) return esperaba(QString::number(clave.tipo));
+                valores << v;
+                continue;
+            }
+            if (i == colNumero || i == colPeriodo) {
+                const QString& esperado = i == colNumero ? clave.numero : clave.periodo;
+                if (c != esperado) return esperaba(esperado);
+                valores << c;
+                continue;
+            }
+            if (i == colForm) {
+                if (c.isEmpty()) return esperaba(clave.formulario);
+                otroFormulario = c != clave.formulario;
+                valores << clave.formulario;
+                continue;
+            }
+            if (c.isEmpty()) {
+                if (i < tabla.columnasClave) return esperaba(QStringLiteral("un valor"));
+                valores << (col.tipo == TipoColumna::Texto && i != colControl ? QVariant(QStringLiteral(""))
+                                                                             : QVariant());
+                continue;
+            }
+            switch (col.tipo) {
+            case TipoColumna::Byte:
+            case TipoColumna::Integer: {
+                const int minimo = col.tipo == TipoColumna::Byte ? 0 : -32768;
+                const int maximo = col.tipo == TipoColumna::Byte ? 255 : 32767;
+                bool ok = false;
+                const qlonglong v = c.trimmed().toLongLong(&ok);
+                if (!ok || v < minimo || v > maximo)
+                    return esperaba(QStringLiteral("un número entero de %1 a %2").arg(minimo).arg(maximo));
+                valores << static_cast<int>(v);
+                break;
+            }
+            case TipoColumna::Fecha: {
+                // The engine keeps ISO dates; a package may also write them day first.
+                const QString t = c.trimmed();
+                const QDate dia = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+                const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
+                if (dia.isValid())
+                    valores << dia.toString(Qt::ISODate);
+                else if (iso.isValid() && (t.size() == 10 || t.at(10) == u' ' || t.at(10) == u'T'))
+                    valores << t;
+                else
+                    return esperaba(QStringLiteral("una fecha (dd/mm/aaaa)"));
+                break;
+            }
+            case TipoColumna::Texto:
+                if (c.size() > col.ancho)
+                    return en() + QStringLiteral("se esperaba un texto de hasta %1 caracteres y tiene %2.")
+                                    .arg(col.ancho)
+                                    .arg(c.size());
+                valores << c;
+                break;
+            }
+        }
+        QString llave;
+        for (int i = 0; i < tabla.columnasClave; ++i)
+            llave += valores[i].toString() + u'\x1f';
+        if (const auto previa = claves.constFind(llave); previa != claves.constEnd()) {
+            if (tabla.columnasClave > 4) {
+                const QString& col = tabla.columnas[static_cast<size_t>(tabla.columnasClave - 1)].nombre;
+                return QStringLiteral("Archivo %1, línea %2, campo %3: el valor %4 ya está en la línea %5; se "
+                                      "esperaba uno distinto en cada línea.")
+                    .arg(nombreArchivo)
+                    .arg(numero)
+                    .arg(col, cita(valores[tabla.columnasClave - 1].toString()))
+                    .arg(*previa);
+            }
+            return QStringLiteral("Archivo %1, línea %2: la declaración ya está en la línea %3; se esperaba una "
+                                  "sola línea.")
+                .arg(nombreArchivo)
+                .arg(numero)
+                .arg(*previa);
+        }
+        claves.insert(llave, numero);
+        // The package's control value was computed over the form number it carried; once that is
+        // replaced the row needs its own.
+        if (otroFormulario && colControl >= 0) valores[colControl] = controlFila(tabla, valores);
+        filas->push_back(std::move(valores));
+    }
+    return std::nullopt;
+}
+
 Importador::Importador(Sesion& s, const QString& titulo, QWidget* padre) : s_(s), titulo_(titulo), padre_(padre) {}
 
 bool Importador::PeriodoNoDomValido(const QString& ejercicio) const {
     return ejercicio.trimmed().toInt() >= s_.EjercicioNoDomiciliado;
 }
 
-void Importador::errorTabla(const QString& descripcion) {
-    s_.msg().mostrar(QCoreApplication::applicationName(), descripcion, Icono::Ninguno, Botones::Aceptar,
-                     Respuesta::Aceptar, padre_);
+void Importador::fallo(const QString& primera, const QString& motivo) {
+    s_.msg().error(titulo_, primera + u'\n' + motivo, padre_);
 }
 
-bool Importador::Descomprime(const QString& sArchZip, const QString& ruc, const QString& anio) {
+bool Importador::Descomprime(const QString& sArchZip, const QString& carpeta, const QString& ruc,
+                             const QString& anio) {
     QStringList nombres;
     for (const char* suf : {"CAB.TXT", "COM.TXT", "DET.TXT", "NDM.TXT"})
         nombres << nombrePaquete(ruc, anio, QString::fromLatin1(suf));
-    for (int intento = 0; intento < 2; ++intento)
-        if (extraerPaquete(sArchZip, s_.RutaTemporal, nombres) >= 1) return true;
-    s_.msg().error(titulo_, kTituloError, padre_);
+    QString motivo;
+    const int n = extraerPaquete(sArchZip, carpeta, nombres, &motivo);
+    if (n >= 1) return true;
+    if (n == 0)
+        motivo = QStringLiteral("El archivo %1 no contiene ninguno de los archivos %2.")
+                     .arg(QFileInfo(sArchZip).fileName(), nombres.join(QStringLiteral(", ")));
+    fallo(kErrorDescomprimir, motivo);
     return false;
 }
 
-bool Importador::ImportaTabla(const QString& tabla, const QString& ruta, const QString& ruc) {
+std::optional<QString> Importador::LeeTabla(const QString& tabla, const QString& ruta, const QString& ruc,
+                                            std::vector<QVariantList>* filas) {
     const TablaModulo* def = tablaModulo(tabla);
-    const QString real = s_.BaseDatos.tablaReal(tabla);
-    if (!def || real.isEmpty()) {
-        errorTabla(QStringLiteral("No existe la tabla ") + tabla + QStringLiteral("."));
-        return false;
-    }
-    const int n = static_cast<int>(def->columnas.size());
-    const QString nombreArchivo = QFileInfo(ruta).fileName();
-
-    ErrorMotor e = EjecutarSQL(s_,
-                               QStringLiteral("DELETE FROM ") + citar(real) +
-                                   QStringLiteral(" WHERE tip_doc_d = 6 AND doc_id_d = ? AND formulario = ? "
-                                                  "AND periodo = ?"),
-                               {ruc, s_.NumeroFormulario, anio_});
-    if (e) return false; // EjecutarSQL has shown it
-
+    const QString nombre = QFileInfo(ruta).fileName();
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        errorTabla(QStringLiteral("No se encontró el archivo ") + nombreArchivo + QStringLiteral("."));
-        return false;
-    }
-    if (f.size() > kMaximoArchivoPaquete) {
-        errorTabla(QStringLiteral("El archivo ") + nombreArchivo + QStringLiteral(" es demasiado grande."));
-        return false;
-    }
-    const QStringList lineas = leerLineasWin(f.readAll());
-
-    QStringList columnas = def->nombresColumnas();
-    QString sql = QStringLiteral("INSERT INTO ") + citar(real) + QStringLiteral(" (");
-    for (int i = 0; i < n; ++i) sql += (i ? QStringLiteral(", ") : QString()) + citar(columnas[i]);
-    sql += QStringLiteral(") VALUES (") + QStringList(QList<QString>(n, QStringLiteral("?"))).join(u',') +
-           QStringLiteral(")");
-    const int colForm = def->indice(QStringLiteral("formulario"));
-    const int colControl = def->tieneControl() ? n - 1 : -1;
-
-    int numero = 0;
-    for (const QString& linea : lineas) {
-        ++numero;
-        if (linea.isEmpty()) break;
-        QStringList campos;
-        if (!cortarCampos(linea, n, &campos)) {
-            errorTabla(QStringLiteral("La línea %1 del archivo %2 no tiene los %3 campos de la tabla %4.")
-                           .arg(numero)
-                           .arg(nombreArchivo)
-                           .arg(n)
-                           .arg(tabla));
-            return false;
-        }
-        QVariantList valores;
-        bool otroFormulario = false;
-        for (int i = 0; i < n; ++i) {
-            const QString& c = campos[i];
-            if (c.isEmpty()) {
-                valores << QVariant();
-                continue;
-            }
-            if (i == colForm) {
-                otroFormulario = c != s_.NumeroFormulario;
-                valores << s_.NumeroFormulario;
-                continue;
-            }
-            switch (def->columnas[i].tipo) {
-            case TipoColumna::Byte:
-            case TipoColumna::Integer: {
-                bool ok = false;
-                const int v = c.trimmed().toInt(&ok);
-                valores << (ok ? QVariant(v) : QVariant(c));
-                break;
-            }
-            case TipoColumna::Fecha: {
-                // The engine takes ISO dates; a package may also write them day first.
-                const QDate d = QDate::fromString(c.trimmed(), QStringLiteral("dd/MM/yyyy"));
-                valores << (d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(c));
-                break;
-            }
-            case TipoColumna::Texto:
-                valores << c;
-                break;
-            }
-        }
-        // The package's control value was computed over the form number it carried; once that is
-        // replaced the row needs its own.
-        if (otroFormulario && colControl >= 0) valores[colControl] = controlFila(*def, valores);
-        e = s_.BaseDatos.ejecutar(sql, valores);
-        if (e) {
-            errorTabla(e.descripcion + QStringLiteral(" (") + nombreArchivo + QStringLiteral(", línea ") +
-                       QString::number(numero) + QStringLiteral(")"));
-            return false;
-        }
-    }
-    return true;
+    if (!f.exists()) return QStringLiteral("No se encontró el archivo %1 en el paquete.").arg(nombre);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("No se pudo leer el archivo %1.").arg(nombre);
+    if (f.size() > kMaximoArchivoPaquete)
+        return QStringLiteral("El archivo %1 mide más de %2, el máximo aceptado.").arg(nombre, megas(kMaximoArchivoPaquete));
+    if (auto motivo = leerArchivoPaquete(*def, nombre, f.readAll(), {6, ruc, anio_, s_.NumeroFormulario}, filas))
+        return motivo;
+    // Without its header line the declaration would be left with properties and nobody's name.
+    if (filas->empty() && def->nombre == u"F4817CAB")
+        return QStringLiteral("El archivo %1 no tiene ninguna línea; se esperaba la cabecera de la declaración.")
+            .arg(nombre);
+    return std::nullopt;
 }
 
-bool Importador::grabarCab(const QString& ruc, const QString& anio) {
+std::optional<QString> Importador::ImportaTabla(const QString& tabla, const QString& nombreArchivo,
+                                                const std::vector<QVariantList>& filas, const QString& ruc) {
+    const TablaModulo* def = tablaModulo(tabla);
+    const QString real = s_.BaseDatos.tablaReal(tabla);
+    if (!def || real.isEmpty()) return motivoMotor({kErrTablaNoExiste, tabla});
+
+    ErrorMotor e = s_.BaseDatos.ejecutar(QStringLiteral("DELETE FROM ") + citar(real) +
+                                             QStringLiteral(" WHERE tip_doc_d = 6 AND doc_id_d = ? AND formulario = ? "
+                                                            "AND periodo = ?"),
+                                         {ruc, s_.NumeroFormulario, anio_});
+    if (e) return motivoMotor(e);
+
+    const QStringList columnas = def->nombresColumnas();
+    QStringList nombres;
+    for (const QString& c : columnas) nombres << citar(c);
+    const QString sql = QStringLiteral("INSERT INTO ") + citar(real) + QStringLiteral(" (") +
+                        nombres.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                        QStringList(columnas.size(), QStringLiteral("?")).join(u',') + u')';
+    int linea = 0;
+    for (const QVariantList& valores : filas) {
+        ++linea;
+        if ((e = s_.BaseDatos.ejecutar(sql, valores)))
+            return QStringLiteral("Archivo %1, línea %2: ").arg(nombreArchivo).arg(linea) + motivoMotor(e);
+        ++hechas_;
+        if (avance && (hechas_ % 256 == 0 || hechas_ == total_)) avance(hechas_, total_);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Importador::grabarCab(const QString& ruc, const QString& anio) {
     const QString donde = QStringLiteral(" WHERE tip_doc_d = 6 AND doc_id_d = ? AND periodo = ? AND formulario = ?");
     const QVariantList clave{ruc, anio, s_.NumeroFormulario};
     ErrorMotor e;
@@ -242,62 +374,68 @@ bool Importador::grabarCab(const QString& ruc, const QString& anio) {
     if (!e && nueva)
         e = s_.BaseDatos.ejecutar(QStringLiteral("UPDATE CAB SET cNumero = ?") + donde,
                                   QVariantList{CodigoControl(*nueva, 5)} + clave);
-    if (e) {
-        errorTabla(e.descripcion);
-        return false;
-    }
-    return true;
+    if (e) return motivoMotor(e);
+    return std::nullopt;
 }
 
 bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const QString& zip) {
     anio_ = anio;
+    ErrorMotor e;
     const QVariant existe = s_.BaseDatos.valor(
-        QStringLiteral("SELECT 1 FROM F4817CAB WHERE tip_doc_d = 6 AND doc_id_d = ? AND periodo = ?"), {ruc, anio});
-    if (existe.isValid() &&
-        !s_.msg().preguntar(titulo_,
-                            QStringLiteral("Ya existe un formulario registrado para el RUC y ejercicio "
-                                           "correspondiente. ¿Desea sobreescribirlo?"),
-                            false, padre_))
+        QStringLiteral("SELECT 1 FROM F4817CAB WHERE tip_doc_d = 6 AND doc_id_d = ? AND periodo = ?"), {ruc, anio}, &e);
+    if (e) {
+        fallo(kNoImportada, motivoMotor(e));
         return false;
-
-    if (!Descomprime(zip, ruc, anio)) return false;
+    }
+    if (existe.isValid() && !s_.msg().preguntar(titulo_, kSobreescribir, false, padre_)) return false;
 
     struct Parte {
         const char* tabla;
         const char* sufijo;
+        std::vector<QVariantList> filas;
     };
-    std::vector<Parte> partes{{"F4817CAB", "CAB.TXT"}, {"F4817COMP", "COM.TXT"}, {"F4817DET", "DET.TXT"}};
-    if (PeriodoNoDomValido(anio)) partes.push_back({"F4817NODOM", "NDM.TXT"});
+    std::vector<Parte> partes{{"F4817CAB", "CAB.TXT", {}}, {"F4817COMP", "COM.TXT", {}}, {"F4817DET", "DET.TXT", {}}};
+    if (PeriodoNoDomValido(anio)) partes.push_back({"F4817NODOM", "NDM.TXT", {}});
 
-    bool ok = true;
     {
-        BaseDatos::Transaccion t(s_.BaseDatos);
-        if (t.error()) {
-            errorTabla(t.error().descripcion);
-            ok = false;
+        // The unpacked files live only while they are read, in a folder of this import alone, so that
+        // nothing left by an earlier import, and nothing planted there, is ever read or written.
+        const auto carpeta = carpetaPrivada(s_.RutaTemporal);
+        if (!carpeta) {
+            fallo(kErrorDescomprimir, QStringLiteral("No se pudo crear una carpeta de trabajo en %1.")
+                                          .arg(QDir::toNativeSeparators(s_.RutaTemporal)));
+            return false;
         }
-        for (const Parte& p : partes) {
-            if (!ok) break;
-            const QString tabla = QString::fromLatin1(p.tabla);
-            ok = ImportaTabla(tabla, s_.RutaTemporal + nombrePaquete(ruc, anio, QString::fromLatin1(p.sufijo)), ruc);
-        }
-        if (ok) ok = grabarCab(ruc, anio);
-        if (ok) {
-            const ErrorMotor e = t.confirmar();
-            if (e) {
-                errorTabla(e.descripcion);
-                ok = false;
+        if (!Descomprime(zip, carpeta->path(), ruc, anio)) return false;
+        for (Parte& p : partes) {
+            const QString ruta = carpeta->filePath(nombrePaquete(ruc, anio, QString::fromLatin1(p.sufijo)));
+            if (const auto motivo = LeeTabla(QString::fromLatin1(p.tabla), ruta, ruc, &p.filas)) {
+                fallo(kNoImportada, *motivo);
+                return false;
             }
         }
     }
-    // The unpacked files live only for the import, whatever its outcome.
-    for (const char* suf : {"CAB.TXT", "COM.TXT", "DET.TXT", "NDM.TXT"})
-        QFile::remove(s_.RutaTemporal + nombrePaquete(ruc, anio, QString::fromLatin1(suf)));
-    if (!ok)
-        s_.msg().error(titulo_,
-                       QStringLiteral("No se importó la declaración. La información registrada no ha cambiado."),
-                       padre_);
-    return ok;
+
+    hechas_ = 0;
+    total_ = 0;
+    for (const Parte& p : partes) total_ += static_cast<qint64>(p.filas.size());
+    std::optional<QString> motivo;
+    {
+        BaseDatos::Transaccion t(s_.BaseDatos);
+        if (t.error()) motivo = motivoMotor(t.error());
+        for (const Parte& p : partes)
+            if (!motivo)
+                motivo = ImportaTabla(QString::fromLatin1(p.tabla),
+                                      nombrePaquete(ruc, anio, QString::fromLatin1(p.sufijo)), p.filas, ruc);
+        if (!motivo) motivo = grabarCab(ruc, anio);
+        if (!motivo)
+            if (const ErrorMotor fin = t.confirmar()) motivo = motivoMotor(fin);
+    }
+    if (motivo) {
+        fallo(kNoImportada, *motivo);
+        return false;
+    }
+    return true;
 }
 
 } // namespace kvt

@@ -232,7 +232,7 @@ void frmCopia::copiar() {
         enfocar(fallo->campo);
         return;
     }
-    if (ExisteDeclaracion(s_, p.tipo(), p.numero(), p.al) &&
+    if (OcupaEjercicio(s_, p.tipo(), p.numero(), p.al) &&
         !s_.msg().preguntar(kTitulo, kSobreescribir, true, this))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

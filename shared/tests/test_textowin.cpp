@@ -19,3 +19,22 @@ TEST(TextoWin, Win1252ConCrLf) {
     EXPECT_EQ(aWin1252(QString::fromUtf8("漢")), "?");
     EXPECT_EQ(leerLineasWin("a\nb\rc\r\n"), (QStringList{"a", "b", "c"}));
 }
+
+// A text from another program: UTF-8 with or without its mark, or the family's Windows-1252.
+TEST(TextoWin, Utf8oWin1252SegunLoQueTraiga) {
+    const QString esperado = QString::fromUtf8("ÑANDÚ €");
+    const struct {
+        const char* nombre;
+        QByteArray bytes;
+    } casos[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + esperado.toUtf8()},
+        {"UTF-8 without a mark", esperado.toUtf8()},
+        {"Windows-1252", aWin1252(esperado)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(desdeUtf8oWin1252(c.bytes), esperado);
+        EXPECT_EQ(leerLineasUtf8oWin(c.bytes + "\r\nB\r\n"), (QStringList{esperado, "B"}));
+    }
+    EXPECT_EQ(desdeUtf8oWin1252("ABC"), QStringLiteral("ABC"));
+}

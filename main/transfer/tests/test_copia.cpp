@@ -159,16 +159,61 @@ TEST_F(Copia, SobreUnaDeclaracionExistenteLaReemplaza) {
     EXPECT_EQ(leer("CAB", "2016")[0].value("estado").toInt(), 9);
 }
 
-TEST_F(Copia, UnFalloAMitadDeCopiaNoDejaNada) {
-    // A property of 2020 left without its declaration: the engine refuses the copied property 1.
-    sql("INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, anho_adq) "
-        "VALUES (6, ?, '2020', '4817', 1, '2000')",
-        {kRuc});
+TEST_F(Copia, UnFalloAMitadDeCopiaNoDejaNadaYNoMuestraElTextoDelMotor) {
+    // The engine refuses the second copied property.
+    sql("CREATE TRIGGER rechazo BEFORE INSERT ON F4817DET WHEN NEW.periodo = '2020' AND NEW.correl_pred = 2 "
+        "BEGIN SELECT RAISE(ABORT, 'engine text in English'); END");
     EXPECT_FALSE(CopiarDeclaracion(sesion, 6, kRuc, "2016", "2020", "3.5"));
-    EXPECT_EQ(mensajes.entradas.size(), 1u);
+    ASSERT_EQ(mensajes.entradas.size(), 1u);
     EXPECT_EQ(mensajes.entradas.at(0).titulo, QStringLiteral("Error al Ejecutar Sentencia SQL"));
+    EXPECT_EQ(mensajes.ultimo(), QStringLiteral("Error Número : 1811\nNo se copió la declaración; el ejercicio 2020 "
+                                                "queda como estaba.\nTabla F4817DET: La base de datos rechazó la "
+                                                "operación (error 1811)."));
     for (const char* tabla : kTablas)
-        EXPECT_EQ(filas(tabla, "2020"), std::string(tabla) == "F4817DET" ? 1 : 0) << tabla;
+        EXPECT_EQ(filas(tabla, "2020"), 0) << tabla;
+}
+
+// Rows of the target year left without their CAB row (in any one table) are the same collision
+// as a whole declaration: the same question, and the copy replaces them.
+TEST_F(Copia, LosRestosDelEjercicioDestinoSePreguntanYSeReemplazan) {
+    QWidget principal;
+    frmCopia d(sesion, {}, nullptr, &principal);
+    d.cmbTipDoc->setCurrentIndex(d.cmbTipDoc->findText(QStringLiteral("06"), Qt::MatchStartsWith));
+    d.cmbNumDoc->setCurrentIndex(0);
+    d.MkePeriodoDel->setText(QStringLiteral("2016"));
+    d.MkePeriodoAl->setText(QStringLiteral("2020"));
+    const QString resto[] = {
+        "INSERT INTO F4817CAB (tip_doc_d, doc_id_d, periodo, formulario, des_nombres) VALUES (?, ?, ?, ?, 'RESTO')",
+        "INSERT INTO F4817COMP (tip_doc_d, doc_id_d, periodo, formulario, des_nombres_cy) VALUES (?, ?, ?, ?, "
+        "'RESTO')",
+        "INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, referencia) VALUES (?, ?, ?, "
+        "?, 1, 'RESTO')",
+        "INSERT INTO F4817NODOM (tip_doc_d, doc_id_d, periodo, formulario, des_dir_legal) VALUES (?, ?, ?, ?, "
+        "'RESTO')",
+    };
+    for (const QString& insertar : resto) {
+        SCOPED_TRACE(insertar.toStdString());
+        for (const char* tabla : kTablas)
+            sql(QStringLiteral("DELETE FROM %1 WHERE periodo = '2020'").arg(QLatin1String(tabla)));
+        sql(insertar, clave("2020"));
+        mensajes.limpiar();
+        mensajes.respuestas = {Respuesta::No};
+        d.CmdGrabar->click();
+        EXPECT_EQ(mensajes.textos(), QStringList{kSobreescribir});
+        EXPECT_EQ(filas("CAB", "2020"), 0);
+
+        mensajes.limpiar();
+        mensajes.respuestas = {Respuesta::Si};
+        d.CmdGrabar->click();
+        EXPECT_EQ(mensajes.textos(), (QStringList{kSobreescribir, kTerminado}));
+        EXPECT_EQ(filas("CAB", "2020"), 1);
+        for (const char* tabla : {"F4817CAB", "F4817COMP", "F4817NODOM"})
+            EXPECT_EQ(filas(tabla, "2020"), 1) << tabla;
+        EXPECT_EQ(filas("F4817DET", "2020"), 3);
+        EXPECT_EQ(contar("F4817DET", "referencia = 'RESTO'") + contar("F4817CAB", "des_nombres = 'RESTO'") +
+                      contar("F4817COMP", "des_nombres_cy = 'RESTO'") + contar("F4817NODOM", "des_dir_legal = 'RESTO'"),
+                  0);
+    }
 }
 
 // The dialog: the declarant's name and the status line, the year fields checking themselves, the

@@ -1,7 +1,10 @@
 #include "Comunes.h"
 #include "FamiliaPrueba.h"
 #include "FrmImportaDetPredios.h"
+#include "GrabarDeclaracion.h"
 #include "Importar.h"
+#include "ParametrosModulo.h"
+#include "ReglasPredio.h"
 #include "TablasModulo.h"
 #include "TextoWin.h"
 
@@ -11,32 +14,50 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 using namespace kvt;
+using namespace kvt::textosImportar;
 
 namespace {
 
 const QString kRuc = QStringLiteral("20100000001");
-const QString kTitulo = QStringLiteral("Importar Declaración ");
+
+using Paquete = std::vector<std::pair<QByteArray, QByteArray>>; // entry name, content
+enum : size_t { kCab, kCom, kDet, kNdm };
 
 // Writes a ZIP archive with the entries given by name and content (names are taken as they are,
-// so that a test can build a hostile package).
-void escribirZip(const QString& ruta, const std::vector<std::pair<QByteArray, QByteArray>>& entradas) {
+// so that a test can build a hostile package). `sinComprimir` stores the contents as they are.
+void escribirZip(const QString& ruta, const Paquete& entradas, bool sinComprimir = false) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(z, nullptr);
     for (const auto& [nombre, datos] : entradas) {
         zip_source_t* src = zip_source_buffer(z, datos.constData(), static_cast<zip_uint64_t>(datos.size()), 0);
         ASSERT_NE(src, nullptr);
-        ASSERT_GE(zip_file_add(z, nombre.constData(), src, ZIP_FL_OVERWRITE), 0) << nombre.constData();
+        const zip_int64_t i = zip_file_add(z, nombre.constData(), src, ZIP_FL_OVERWRITE);
+        ASSERT_GE(i, 0) << nombre.constData();
+        if (sinComprimir) zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
     }
     ASSERT_EQ(zip_close(z), 0);
+}
+
+QByteArray leerBytes(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribirBytes(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(datos);
 }
 
 QByteArray lineas(const QStringList& l) {
@@ -47,23 +68,38 @@ QByteArray nombre(const QString& anio, const char* sufijo) {
     return nombrePaquete(kRuc, anio, QString::fromLatin1(sufijo)).toLatin1();
 }
 
-// The four text files of a good package of 2020 (a non-domiciled declarant with a spouse and two
+QString clave(const QString& anio = QStringLiteral("2020")) {
+    return QStringLiteral("6|") + kRuc + u'|' + anio + QStringLiteral("|4817|");
+}
+
+// The four text files of a good package (a non-domiciled declarant with a spouse and two
 // properties; the second property carries another form number and an empty area).
-std::vector<std::pair<QByteArray, QByteArray>> paqueteBueno(const QString& anio = QStringLiteral("2020")) {
-    const QString k = QStringLiteral("6|") + kRuc + u'|' + anio + QStringLiteral("|4817|");
+Paquete paqueteBueno(const QString& anio = QStringLiteral("2020")) {
+    const QString k = clave(anio);
     return {
         {nombre(anio, "CAB.TXT"), lineas({k + QStringLiteral("||EMPRESA ÑANDÚ SAC|2|01|2|0|AB12CD|resto")})},
-        {nombre(anio, "COM.TXT"),
-         lineas({k + QStringLiteral("01|12345678|PÉREZ|ROJAS|ANA|14/02/1970|XY99ZZ|")})},
+        {nombre(anio, "COM.TXT"), lineas({k + QStringLiteral("01|12345678|PÉREZ|ROJAS|ANA|14/02/1970|XY99ZZ|")})},
         {nombre(anio, "DET.TXT"),
          lineas({k + QStringLiteral("1|01|01||01||1|120.50|2010|100|9589|1000|3.5|3500|1|150101|01|CENTRO|01|"
                                     "LIMA|123||||||REF|C1C1C1|"),
                  QStringLiteral("6|") + kRuc + u'|' + anio +
                      QStringLiteral("|9999|2|02|02||02||0||2011|50|9589|2000|3.5|7000|1|150101|||||SN||||||"
                                     "|C2C2C2|")})},
-        {nombre(anio, "NDM.TXT"),
-         lineas({k + QStringLiteral("9112|01|CALLE 1|01|X123|1980-03-04|ND0001|")})},
+        {nombre(anio, "NDM.TXT"), lineas({k + QStringLiteral("9112|01|CALLE 1|01|X123|1980-03-04|ND0001|")})},
     };
+}
+
+// Every row of the declaration tables, in a text that tells types and Null apart.
+QString foto(BaseDatos& bd) {
+    QStringList todo;
+    for (const char* tabla : {"CAB", "F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"}) {
+        QStringList columnas;
+        for (const QString& c : bd.columnas(QLatin1String(tabla))) columnas << QStringLiteral("quote(%1)").arg(c);
+        QSqlQuery q = bd.consultar(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                                       .arg(columnas.join(QStringLiteral(" || '|' || ")), QLatin1String(tabla)));
+        while (q.next()) todo << QLatin1String(tabla) + u':' + q.value(0).toString();
+    }
+    return todo.join(u'\n');
 }
 
 class Importacion : public ::testing::Test {
@@ -89,18 +125,20 @@ protected:
                              "cNumero) VALUES (6, ?, '2020', '4817', '01/01/2021', 0, 'CABOLD')"),
               {kRuc});
     }
-    void esperarAnteriorIntacta() {
-        EXPECT_EQ(f.contar(QStringLiteral("F4817CAB")), 1);
-        EXPECT_EQ(f.sesion.BaseDatos.valor(QStringLiteral("SELECT des_nombres FROM F4817CAB")).toString(),
-                  QStringLiteral("VIEJA"));
-        EXPECT_EQ(f.contar(QStringLiteral("F4817DET")), 1);
-        EXPECT_EQ(f.sesion.BaseDatos.valor(QStringLiteral("SELECT correl_pred FROM F4817DET")).toInt(), 7);
-        EXPECT_EQ(f.contar(QStringLiteral("F4817COMP")) + f.contar(QStringLiteral("F4817NODOM")), 0);
-        EXPECT_EQ(f.sesion.BaseDatos.valor(QStringLiteral("SELECT cNumero || Fec_pro FROM CAB")).toString(),
-                  QStringLiteral("CABOLD01/01/2021"));
+    bool importar(const QString& anio = QStringLiteral("2020")) {
+        f.mensajes.respuestas = {Respuesta::Si};
+        Importador imp(f.sesion, kTitulo);
+        return imp.ImportaPaquete(kRuc, anio, zip(anio));
     }
     QStringList archivosTemporales() const {
-        return QDir(f.sesion.RutaTemporal).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(f.sesion.RutaTemporal).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    }
+    QString fila(const QString& sql) {
+        const auto r = f.sesion.BaseDatos.fila(sql);
+        QStringList v;
+        if (r)
+            for (int i = 0; i < r->count(); ++i) v << (r->isNull(i) ? QStringLiteral("<null>") : r->value(i).toString());
+        return v.join(u'|');
     }
 
     FamiliaPrueba f;
@@ -110,37 +148,27 @@ protected:
 TEST_F(Importacion, unPaqueteBuenoReemplazaLaDeclaracionFilaPorFila) {
     declaracionAnterior();
     escribirZip(zip(), paqueteBueno());
-    f.mensajes.respuestas = {Respuesta::Si};
-    Importador imp(f.sesion, kTitulo);
-    ASSERT_TRUE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip())) << f.mensajes.textos().join(u'\n').toStdString();
+    ASSERT_TRUE(importar()) << f.mensajes.textos().join(u'\n').toStdString();
     ASSERT_EQ(f.mensajes.entradas.size(), 1u);
-    EXPECT_EQ(f.mensajes.entradas[0].texto,
-              QStringLiteral("Ya existe un formulario registrado para el RUC y ejercicio correspondiente. "
-                             "¿Desea sobreescribirlo?"));
+    EXPECT_EQ(f.mensajes.entradas[0].texto, kSobreescribir);
     EXPECT_EQ(f.mensajes.entradas[0].icono, Icono::Pregunta);
 
-    auto fila = [&](const QString& sql) {
-        const auto r = f.sesion.BaseDatos.fila(sql);
-        QStringList v;
-        if (r)
-            for (int i = 0; i < r->count(); ++i) v << (r->isNull(i) ? QStringLiteral("<null>") : r->value(i).toString());
-        return v.join(u'|');
-    };
+    // An empty text field is the empty text, as the declaration form stores it.
     EXPECT_EQ(fila(QStringLiteral("SELECT * FROM F4817CAB")),
-              QStringLiteral("6|20100000001|2020|4817|<null>|<null>|EMPRESA ÑANDÚ SAC|2|01|2|0|AB12CD"));
+              QStringLiteral("6|20100000001|2020|4817|||EMPRESA ÑANDÚ SAC|2|01|2|0|AB12CD"));
     EXPECT_EQ(fila(QStringLiteral("SELECT * FROM F4817COMP")),
               QStringLiteral("6|20100000001|2020|4817|01|12345678|PÉREZ|ROJAS|ANA|1970-02-14|XY99ZZ"));
     EXPECT_EQ(fila(QStringLiteral("SELECT * FROM F4817NODOM")),
               QStringLiteral("6|20100000001|2020|4817|9112|01|CALLE 1|01|X123|1980-03-04|ND0001"));
     EXPECT_EQ(f.contar(QStringLiteral("F4817DET")), 2); // the old property 7 is gone
     EXPECT_EQ(fila(QStringLiteral("SELECT * FROM F4817DET WHERE correl_pred = 1")),
-              QStringLiteral("6|20100000001|2020|4817|1|01|01|<null>|01|<null>|1|120.50|2010|100|9589|1000|3.5|"
-                             "3500|1|150101|01|CENTRO|01|LIMA|123|<null>|<null>|<null>|<null>|<null>|REF|C1C1C1"));
+              QStringLiteral("6|20100000001|2020|4817|1|01|01||01||1|120.50|2010|100|9589|1000|3.5|"
+                             "3500|1|150101|01|CENTRO|01|LIMA|123||||||REF|C1C1C1"));
     // Another form number becomes 4817, and the row's control value follows its new key.
     const auto det2 = f.sesion.BaseDatos.fila(QStringLiteral("SELECT * FROM F4817DET WHERE correl_pred = 2"));
     ASSERT_TRUE(det2);
     EXPECT_EQ(det2->value(QStringLiteral("formulario")).toString(), QStringLiteral("4817"));
-    EXPECT_TRUE(det2->isNull(QStringLiteral("num_metros_pred")));
+    EXPECT_EQ(det2->value(QStringLiteral("num_metros_pred")).toString(), QString());
     EXPECT_EQ(det2->value(QStringLiteral("cnumero")).toString(), controlFila(*tablaModulo("F4817DET"), *det2));
 
     const auto cab = f.sesion.BaseDatos.fila(QStringLiteral("SELECT * FROM CAB"));
@@ -153,8 +181,9 @@ TEST_F(Importacion, unPaqueteBuenoReemplazaLaDeclaracionFilaPorFila) {
 
 TEST_F(Importacion, antesDe2015NoSeLeeElArchivoDeNoDomiciliadosYUnaLineaVaciaTerminaElArchivo) {
     auto p = paqueteBueno(QStringLiteral("2014"));
-    p[2].second = lineas({QString::fromLatin1(p[2].second).split(QStringLiteral("\r\n"))[0], QString(),
-                          QStringLiteral("basura sin separadores")});
+    p[kDet].second = lineas({QString::fromLatin1(p[kDet].second).split(QStringLiteral("\r\n"))[0], QString(),
+                             QStringLiteral("basura sin separadores")});
+    p[kNdm].second = "basura";
     escribirZip(zip(QStringLiteral("2014")), p);
     Importador imp(f.sesion, kTitulo);
     ASSERT_TRUE(imp.ImportaPaquete(kRuc, QStringLiteral("2014"), zip(QStringLiteral("2014"))))
@@ -165,42 +194,204 @@ TEST_F(Importacion, antesDe2015NoSeLeeElArchivoDeNoDomiciliadosYUnaLineaVaciaTer
     EXPECT_TRUE(archivosTemporales().isEmpty());
 }
 
-TEST_F(Importacion, unaEntradaConRutaRechazaElPaqueteSinEscribirNada) {
+// The names, Ñ and accents come out right whichever way the package's files were written.
+TEST_F(Importacion, losArchivosSeLeenEnUtf8OEnWindows1252) {
+    const struct {
+        const char* nombre;
+        std::function<QByteArray(const QString&)> codificar;
+    } casos[] = {
+        {"Windows-1252", [](const QString& t) { return textoWin(t); }},
+        {"UTF-8", [](const QString& t) { return t.toUtf8(); }},
+        {"UTF-8 with a byte-order mark", [](const QString& t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto p = paqueteBueno();
+        p[kCab].second = c.codificar(clave() + QStringLiteral("||ÑANDÚ E HIJOS SAC|2|01|2|0|AB12CD|\r\n"));
+        p[kCom].second = c.codificar(clave() + QStringLiteral("01|12345678|PEÑA|GÜEMES|JOSÉ|14/02/1970|XY99ZZ|\r\n"));
+        escribirZip(zip(), p);
+        ASSERT_TRUE(importar()) << f.mensajes.textos().join(u'\n').toStdString();
+        EXPECT_EQ(f.sesion.BaseDatos.valor(QStringLiteral("SELECT des_nombres FROM F4817CAB")).toString(),
+                  QStringLiteral("ÑANDÚ E HIJOS SAC"));
+        EXPECT_EQ(fila(QStringLiteral("SELECT des_apepat_cy, des_apemat_cy, des_nombres_cy FROM F4817COMP")),
+                  QStringLiteral("PEÑA|GÜEMES|JOSÉ"));
+    }
+}
+
+// A package that is refused in any way: the message says why, and no table has changed.
+struct Rechazo {
+    const char* nombre;
+    std::function<void(Paquete&)> cambiar;            // the package's files
+    std::function<void(const QString&)> retocar;      // the archive once written (may be empty)
+    QString primera;                                   // the message's first line
+    QString motivo;                                    // and its second
+    std::function<void(FamiliaPrueba&)> preparar = {}; // the database before the import
+};
+
+void PrintTo(const Rechazo& r, std::ostream* os) {
+    *os << r.nombre;
+}
+
+QString linea(const Paquete& p, size_t archivo, int i = 0) {
+    return QString::fromUtf8(p[archivo].second).split(QStringLiteral("\r\n"))[i];
+}
+
+const QString kDet2020 = QStringLiteral("PR201000000012020DET.TXT");
+
+// Replaces every occurrence of a byte string in the archive (names included).
+std::function<void(const QString&)> reemplazarBytes(const QByteArray& de, const QByteArray& a) {
+    return [de, a](const QString& ruta) {
+        QByteArray b = leerBytes(ruta);
+        ASSERT_TRUE(b.contains(de));
+        escribirBytes(ruta, b.replace(de, a));
+    };
+}
+
+const std::vector<Rechazo>& rechazos() {
+    static const std::vector<Rechazo> casos{
+        {"aPropertyOfAnotherYear",
+         [](Paquete& p) { p[kDet].second = lineas({linea(p, kDet), linea(p, kDet, 1).replace("|2020|", "|2019|")}); },
+         {}, kNoImportada,
+         "Archivo PR201000000012020DET.TXT, línea 2, campo periodo: se esperaba 2020 y dice «2019»."},
+        {"aHeaderOfAnotherRuc",
+         [](Paquete& p) { p[kCab].second = lineas({linea(p, kCab).replace("20100000001", "20600000002")}); }, {},
+         kNoImportada,
+         "Archivo PR201000000012020CAB.TXT, línea 1, campo doc_id_d: se esperaba 20100000001 y dice "
+         "«20600000002»."},
+        {"aSpouseOfAnotherDocumentType",
+         [](Paquete& p) { p[kCom].second = lineas({u'1' + linea(p, kCom).mid(1)}); }, {}, kNoImportada,
+         "Archivo PR201000000012020COM.TXT, línea 1, campo tip_doc_d: se esperaba 6 y dice «1»."},
+        {"anEmptyFormNumber",
+         [](Paquete& p) { p[kNdm].second = lineas({linea(p, kNdm).replace("|4817|", "||")}); }, {}, kNoImportada,
+         "Archivo PR201000000012020NDM.TXT, línea 1, campo formulario: se esperaba 4817 y está vacío."},
+        {"anEmptyHeaderFile", [](Paquete& p) { p[kCab].second.clear(); }, {}, kNoImportada,
+         "El archivo PR201000000012020CAB.TXT no tiene ninguna línea; se esperaba la cabecera de la "
+         "declaración."},
+        {"aHeaderFileStartingWithAnEmptyLine", [](Paquete& p) { p[kCab].second.prepend("\r\n"); }, {},
+         kNoImportada,
+         "El archivo PR201000000012020CAB.TXT no tiene ninguna línea; se esperaba la cabecera de la "
+         "declaración."},
+        {"twoHeaderLines", [](Paquete& p) { p[kCab].second = lineas({linea(p, kCab), linea(p, kCab)}); }, {},
+         kNoImportada,
+         "Archivo PR201000000012020CAB.TXT, línea 2: la declaración ya está en la línea 1; se esperaba una sola "
+         "línea."},
+        {"aLineShortOfSeparators",
+         [](Paquete& p) { p[kDet].second = lineas({clave() + QStringLiteral("1|01|01|"), QStringLiteral("x")}); },
+         {}, kNoImportada,
+         "Archivo PR201000000012020DET.TXT, línea 1: se esperaban 32 campos, cada uno seguido de «|», y tiene "
+         "7."},
+        {"aPropertyNumberBeyond16Bits",
+         [](Paquete& p) { p[kDet].second = lineas({linea(p, kDet), linea(p, kDet, 1).replace("|9999|2|", "|4817|32768|")}); },
+         {}, kNoImportada,
+         "Archivo PR201000000012020DET.TXT, línea 2, campo correl_pred: se esperaba un número entero de -32768 "
+         "a 32767 y dice «32768»."},
+        {"aPropertyNumberTwice",
+         [](Paquete& p) { p[kDet].second = lineas({linea(p, kDet), linea(p, kDet, 1).replace("|9999|2|", "|4817|1|")}); },
+         {}, kNoImportada,
+         "Archivo PR201000000012020DET.TXT, línea 2, campo correl_pred: el valor «1» ya está en la línea 1; se "
+         "esperaba uno distinto en cada línea."},
+        {"aTextTooLong",
+         [](Paquete& p) { p[kDet].second = lineas({linea(p, kDet).replace("|01|01||", "|DEMASIADO LARGO|01||")}); },
+         {}, kNoImportada,
+         "Archivo PR201000000012020DET.TXT, línea 1, campo tipo_predio: se esperaba un texto de hasta 2 "
+         "caracteres y tiene 15."},
+        {"aDateThatIsNoDate",
+         [](Paquete& p) { p[kCom].second = lineas({linea(p, kCom).replace("14/02/1970", "31/02/1970")}); }, {},
+         kNoImportada,
+         "Archivo PR201000000012020COM.TXT, línea 1, campo fec_nac_cy: se esperaba una fecha (dd/mm/aaaa) y "
+         "dice «31/02/1970»."},
+        {"aCountThatIsNoNumber",
+         [](Paquete& p) { p[kCab].second = lineas({linea(p, kCab).replace("|2|01|", "|dos|01|")}); }, {},
+         kNoImportada,
+         "Archivo PR201000000012020CAB.TXT, línea 1, campo num_pred_decl: se esperaba un número entero de "
+         "-32768 a 32767 y dice «dos»."},
+        {"aMissingFile", [](Paquete& p) { p.erase(p.begin() + kNdm); }, {}, kNoImportada,
+         "No se encontró el archivo PR201000000012020NDM.TXT en el paquete."},
+        {"aLineTheDatabaseRefuses", [](Paquete&) {}, {}, kNoImportada,
+         "Archivo PR201000000012020DET.TXT, línea 2: La base de datos rechazó la operación (error 1811).",
+         [](FamiliaPrueba& f) {
+             f.sql(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON F4817DET WHEN NEW.correl_pred = 2 "
+                                  "BEGIN SELECT RAISE(ABORT, 'engine text in English'); END"));
+         }},
+        {"anEntryWithAPath", [](Paquete& p) { p.insert(p.begin() + 1, {"../fuera.txt", "X"}); }, {},
+         kErrorDescomprimir,
+         "El paquete contiene la entrada «../fuera.txt», con una ruta de carpeta; se esperaban solo nombres de "
+         "archivo."},
+        {"twoEntriesOfOneName",
+         [](Paquete& p) { p.push_back({nombre("2020", "CAX.TXT"), p[kCab].second}); },
+         reemplazarBytes("CAX.TXT", "CAB.TXT"), kErrorDescomprimir,
+         "El paquete contiene dos veces la entrada «PR201000000012020CAB.TXT»."},
+        {"entriesThatDifferOnlyInCase",
+         [](Paquete& p) { p.push_back({nombre("2020", "DET.TXT").toLower(), "6|"}); }, {}, kErrorDescomprimir,
+         "El paquete contiene las entradas «PR201000000012020DET.TXT» y «pr201000000012020det.txt», cuyos "
+         "nombres solo se diferencian en mayúsculas y minúsculas."},
+        {"anEntryTooLarge", [](Paquete& p) { p[kDet].second = QByteArray(kMaximoArchivoPaquete + 1, '|'); }, {},
+         kErrorDescomprimir,
+         "La entrada «PR201000000012020DET.TXT» del paquete mide más de 16 MB, el máximo aceptado."},
+        {"aDamagedEntry", [](Paquete&) {}, reemplazarBytes(textoWin(QStringLiteral("ÑANDÚ")), "NANDU"), kErrorDescomprimir,
+         "La entrada «PR201000000012020CAB.TXT» del paquete está dañada."},
+        {"noZipArchiveAtAll", [](Paquete&) {}, [](const QString& ruta) { escribirBytes(ruta, "no es un zip"); },
+         kErrorDescomprimir, "El archivo PR201000000012020.ZIP no es un archivo comprimido o está dañado."},
+        {"noneOfTheFiles", [](Paquete& p) { p = {{"OTRO.TXT", "x"}}; }, {}, kErrorDescomprimir,
+         "El archivo PR201000000012020.ZIP no contiene ninguno de los archivos PR201000000012020CAB.TXT, "
+         "PR201000000012020COM.TXT, PR201000000012020DET.TXT, PR201000000012020NDM.TXT."},
+    };
+    return casos;
+}
+
+class PaqueteRechazado : public Importacion, public ::testing::WithParamInterface<Rechazo> {};
+
+TEST_P(PaqueteRechazado, diceElMotivoYNoCambiaNingunaTabla) {
+    const Rechazo& c = GetParam();
     declaracionAnterior();
+    if (c.preparar) c.preparar(f);
+    const QString antes = foto(f.sesion.BaseDatos);
+    Paquete p = paqueteBueno();
+    c.cambiar(p);
+    // The damaged entry is stored as it is, so that changing its bytes breaks its checksum.
+    escribirZip(zip(), p, c.retocar && c.primera == kErrorDescomprimir);
+    if (c.retocar) c.retocar(zip());
+
+    f.mensajes.respuestas = {Respuesta::Si};
+    Importador imp(f.sesion, kTitulo);
+    bool algoGrabado = false;
+    imp.avance = [&](qint64, qint64) { algoGrabado = true; };
+    EXPECT_FALSE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip()));
+    ASSERT_EQ(f.mensajes.entradas.size(), 2u) << f.mensajes.textos().join(u'\n').toStdString();
+    const auto& m = f.mensajes.entradas[1];
+    EXPECT_EQ(m.texto, c.primera + u'\n' + c.motivo);
+    EXPECT_EQ(m.titulo, kTitulo);
+    EXPECT_EQ(m.icono, Icono::Error);
+    EXPECT_EQ(foto(f.sesion.BaseDatos), antes);
+    if (c.primera == kErrorDescomprimir || c.motivo.contains(QStringLiteral("campo"))) {
+        EXPECT_FALSE(algoGrabado); // refused before a single row reached the database
+    }
+    EXPECT_TRUE(archivosTemporales().isEmpty()) << archivosTemporales().join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(f.carpeta() + QStringLiteral("fuera.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PaqueteRechazado, ::testing::ValuesIn(rechazos()),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+TEST_F(Importacion, ningunaEntradaConRutaEscribeFueraDeLaCarpeta) {
+    declaracionAnterior();
+    const QString antes = foto(f.sesion.BaseDatos);
     const QString fuera = f.carpeta() + QStringLiteral("fuera.txt");
     const QByteArray absoluto = QFile::encodeName(f.carpeta() + QStringLiteral("absoluto.txt"));
-    for (const QByteArray& malo : {QByteArray("../fuera.txt"), QByteArray("../../fuera.txt"), absoluto,
-                                   QByteArray("sub\\x.txt"), QByteArray("sub/") + nombre("2020", "CAB.TXT")}) {
+    for (const QByteArray& malo : {QByteArray("../../fuera.txt"), absoluto, QByteArray("sub\\x.txt"),
+                                   QByteArray("sub/") + nombre("2020", "CAB.TXT")}) {
         SCOPED_TRACE(malo.constData());
         f.mensajes.limpiar();
         auto p = paqueteBueno();
         p.insert(p.begin() + 1, {malo, QByteArray("X")});
         escribirZip(zip(), p);
-        f.mensajes.respuestas = {Respuesta::Si};
-        Importador imp(f.sesion, kTitulo);
-        EXPECT_FALSE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip()));
-        EXPECT_EQ(f.mensajes.ultimo(),
-                  QStringLiteral("¡Ha ocurrido un error al descomprimir. Reintente la operación!."));
-        EXPECT_EQ(f.mensajes.entradas.back().icono, Icono::Error);
-        EXPECT_EQ(f.mensajes.entradas.back().titulo, kTitulo);
+        EXPECT_FALSE(importar());
+        EXPECT_TRUE(f.mensajes.ultimo().startsWith(kErrorDescomprimir + u'\n')) << f.mensajes.ultimo().toStdString();
         EXPECT_FALSE(QFile::exists(fuera));
         EXPECT_FALSE(QFile::exists(QFile::decodeName(absoluto)));
         EXPECT_TRUE(archivosTemporales().isEmpty()) << archivosTemporales().join(u' ').toStdString();
-        esperarAnteriorIntacta();
+        EXPECT_EQ(foto(f.sesion.BaseDatos), antes);
     }
-    // A file that is no ZIP archive at all, or one holding none of the files, is refused alike.
-    QFile basura(zip());
-    ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
-    basura.write("no es un zip");
-    basura.close();
-    Importador imp(f.sesion, kTitulo);
-    f.mensajes.respuestas = {Respuesta::Si};
-    EXPECT_FALSE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip()));
-    escribirZip(zip(), {{"OTRO.TXT", "x"}});
-    f.mensajes.respuestas = {Respuesta::Si};
-    EXPECT_FALSE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip()));
-    EXPECT_EQ(f.mensajes.ultimo(), QStringLiteral("¡Ha ocurrido un error al descomprimir. Reintente la operación!."));
-    esperarAnteriorIntacta();
 }
 
 TEST(ExtraerPaquete, soloLasEntradasEsperadasYConTamanoLimitado) {
@@ -218,58 +409,122 @@ TEST(ExtraerPaquete, soloLasEntradasEsperadasYConTamanoLimitado) {
     EXPECT_FALSE(QDir(destino + QStringLiteral("2")).exists());
 }
 
-TEST_F(Importacion, unArchivoOUnaLineaMalaSeInformaYLaDeclaracionAnteriorQueda) {
-    declaracionAnterior();
-    const QString k = QStringLiteral("6|") + kRuc + QStringLiteral("|2020|4817|");
-    struct Caso {
-        const char* nombre;
-        int archivo; // index in the package: 0 CAB, 1 COM, 2 DET, 3 NDM
-        QByteArray contenido; // empty: the file is left out
-        QString mensaje;      // part of the message about it
-    };
-    const std::vector<Caso> casos{
-        {"line short of separators", 2, lineas({k + QStringLiteral("1|01|01|"), QStringLiteral("x")}),
-         QStringLiteral("La línea 1 del archivo PR201000000012020DET.TXT")},
-        {"second line refused by the database (late failure)", 2,
-         lineas({k + QStringLiteral("1|01||||||||||||||||||||||||||X|"),
-                 k + QStringLiteral("2|DEMASIADO LARGO||||||||||||||||||||||||||X|")}),
-         QStringLiteral("línea 2")},
-        {"date that is no date", 1, lineas({k + QStringLiteral("01|1|A|B|C|31/02/1970|X|")}),
-         QStringLiteral("línea 1")},
-        {"missing file", 3, QByteArray(), QStringLiteral("No se encontró el archivo PR201000000012020NDM.TXT.")},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        f.mensajes.limpiar();
-        auto p = paqueteBueno();
-        if (c.contenido.isEmpty())
-            p.erase(p.begin() + c.archivo);
-        else
-            p[c.archivo].second = c.contenido;
-        escribirZip(zip(), p);
-        f.mensajes.respuestas = {Respuesta::Si};
-        Importador imp(f.sesion, kTitulo);
-        EXPECT_FALSE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip()));
-        ASSERT_GE(f.mensajes.entradas.size(), 3u) << f.mensajes.textos().join(u'\n').toStdString();
-        const auto& error = f.mensajes.entradas[1];
-        EXPECT_TRUE(error.texto.contains(c.mensaje)) << error.texto.toStdString();
-        EXPECT_EQ(error.botones, Botones::Aceptar);
-        EXPECT_EQ(f.mensajes.ultimo(),
-                  QStringLiteral("No se importó la declaración. La información registrada no ha cambiado."));
-        esperarAnteriorIntacta();
-        EXPECT_TRUE(archivosTemporales().isEmpty());
-    }
+// What an earlier import left in TMP, or what someone planted there, is neither read nor written
+// through: each import unpacks into a new folder of its own, removed afterwards.
+TEST_F(Importacion, loQueHayEnTmpNoSeLeeNiSeSigue) {
+    const QString tmp = f.sesion.RutaTemporal;
+    const QString ajeno = f.carpeta() + QStringLiteral("ajeno.txt");
+    escribirBytes(ajeno, "no tocar");
+    ASSERT_TRUE(QFile::link(ajeno, tmp + kDet2020));
+    auto p = paqueteBueno();
+    escribirBytes(tmp + QString::fromLatin1(p[kNdm].first), p[kNdm].second); // left by an interrupted import
+    p.erase(p.begin() + kNdm);
+    escribirZip(zip(), p);
+    EXPECT_FALSE(importar());
+    EXPECT_EQ(f.mensajes.ultimo(),
+              kNoImportada + QStringLiteral("\nNo se encontró el archivo PR201000000012020NDM.TXT en el paquete."));
+    EXPECT_EQ(f.contar(QStringLiteral("F4817CAB")), 0);
+
+    escribirZip(zip(), paqueteBueno());
+    ASSERT_TRUE(importar()) << f.mensajes.textos().join(u'\n').toStdString();
+    EXPECT_EQ(leerBytes(ajeno), QByteArray("no tocar"));
+    EXPECT_EQ(QDir(tmp).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{kDet2020, QString::fromLatin1(nombre("2020", "NDM.TXT"))}));
+
+    const auto carpeta = carpetaPrivada(tmp);
+    ASSERT_TRUE(carpeta);
+    EXPECT_EQ(QFileInfo(carpeta->path()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                            QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_NE(carpetaPrivada(tmp)->path(), carpeta->path());
 }
 
 TEST_F(Importacion, contestarNoDejaTodoComoEstaba) {
     declaracionAnterior();
+    const QString antes = foto(f.sesion.BaseDatos);
     escribirZip(zip(), paqueteBueno());
     f.mensajes.respuestas = {Respuesta::No};
     Importador imp(f.sesion, kTitulo);
     EXPECT_FALSE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip()));
     EXPECT_EQ(f.mensajes.entradas.size(), 1u);
-    esperarAnteriorIntacta();
+    EXPECT_EQ(foto(f.sesion.BaseDatos), antes);
     EXPECT_TRUE(archivosTemporales().isEmpty());
+}
+
+// A declaration stored by the declaration form, written out as a package line by line (every
+// column's value followed by "|", Null as an empty field), comes back as the same rows.
+TEST(IdaYVuelta, unaDeclaracionGrabadaPorElFormularioVuelveIgual) {
+    FamiliaPrueba f;
+    f.referencias();
+    for (const FilaParametro& p : filasParametroModulo()) f.parametro(p.numero, p.argumento, p.funcion);
+    ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
+    f.sesion.ModoPredio = QStringLiteral("0");
+    f.sesion.TipoCambioEjercicio = QStringLiteral("3.5");
+    DeclaracionPredio decl{QStringLiteral("2020"), QStringLiteral("2"), true, false, QStringLiteral("01"), 0};
+    DatosPredio casa;
+    casa.cboPais = QStringLiteral("9589 PERU");
+    casa.cmbTipoPredio = QStringLiteral("01 CASA");
+    casa.MkePeriodo = QStringLiteral("2010");
+    casa.TxtPorcPart = QStringLiteral("100.00");
+    casa.TxtArea = QStringLiteral("120.5");
+    casa.TxtValorSol = QStringLiteral("3500");
+    casa.TxtValor = {{106, QStringLiteral("150101")}, {108, QStringLiteral("CENTRO")}, {110, QStringLiteral("LIMA")},
+                     {111, QStringLiteral("123")}, {117, QStringLiteral("FRENTE AL PARQUE Ñ")}};
+    DatosPredio fuera = casa;
+    fuera.cboPais = QStringLiteral("2495 ESTADOS UNIDOS");
+    fuera.TxtValorDol = QStringLiteral("1000");
+    fuera.TxtValor.clear();
+    for (const DatosPredio& d : {casa, fuera}) ASSERT_TRUE(GrabarPredio(f.sesion, d, decl).ok());
+
+    Grabacion g;
+    g.declaracion.tipDoc = QStringLiteral("06 RUC");
+    g.declaracion.numDoc = kRuc + QStringLiteral("    EMPRESA");
+    g.declaracion.periodo = QStringLiteral("2020");
+    g.declaracion.tipDecl = QStringLiteral("02   SOCIEDAD CONYUGAL");
+    g.declaracion.domicilio = QStringLiteral("2   NO DOMICILIADO");
+    g.declaracion.tipDocCy = QStringLiteral("01 DNI");
+    g.declaracion.numDocCy = QStringLiteral("87654321");
+    g.declaracion.apePatCy = QStringLiteral("PEÑA");
+    g.declaracion.nombreCy = QStringLiteral("ANA");
+    g.declaracion.fecNacCy = QStringLiteral("02/03/1970");
+    g.nombre = QStringLiteral("ÑANDÚ SAC");
+    g.conyuge = true;
+    g.noDomiciliado.habilitado = true;
+    g.noDomiciliado.pais = QStringLiteral("2495        ESTADOS UNIDOS");
+    g.noDomiciliado.tipDoc = QStringLiteral("02 OTRO");
+    g.noDomiciliado.numDoc = QStringLiteral("X123");
+    g.noDomiciliado.tipResid = QStringLiteral("01 CASA");
+    g.noDomiciliado.dirLegal = QStringLiteral("MAIN ST 1");
+    g.numPredDecl = 2;
+    ASSERT_TRUE(GrabarDeclaracion(f.sesion, g).ok());
+    const QString antes = foto(f.sesion.BaseDatos);
+
+    Paquete p;
+    for (const char* s : {"CAB", "COM", "DET", "NDM"}) {
+        const QString tabla = QStringLiteral("F4817") + (QLatin1String(s) == "COM" ? QStringLiteral("COMP")
+                                                         : QLatin1String(s) == "NDM" ? QStringLiteral("NODOM")
+                                                                                     : QLatin1String(s));
+        QStringList l;
+        QSqlQuery q = f.sesion.BaseDatos.consultar(QStringLiteral("SELECT * FROM ") + tabla);
+        while (q.next()) {
+            QString linea;
+            for (int i = 0; i < q.record().count(); ++i) linea += q.value(i).toString() + u'|';
+            l << linea;
+        }
+        p.push_back({nombre("2020", s) + ".TXT", l.isEmpty() ? QByteArray() : lineas(l)});
+    }
+    QTemporaryDir d;
+    const QString zip = d.filePath(QStringLiteral("PR201000000012020.ZIP"));
+    escribirZip(zip, p);
+    f.mensajes.respuestas = {Respuesta::Si};
+    Importador imp(f.sesion, kTitulo);
+    ASSERT_TRUE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip)) << f.mensajes.textos().join(u'\n').toStdString();
+    // The module's rows come back as they were; CAB is the import's own (registered, unsent).
+    QStringList a = antes.split(u'\n'), b = foto(f.sesion.BaseDatos).split(u'\n');
+    a.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("CAB:")); });
+    b.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("CAB:")); });
+    EXPECT_EQ(b, a);
+    EXPECT_GE(a.size(), 5);
 }
 
 class Dialogo : public Importacion {
@@ -353,7 +608,7 @@ TEST_F(Dialogo, aceptarRevisaCadaDatoEnOrden) {
     QTest::keyClicks(d.MkePeriodo, QStringLiteral("2020"));
     d.flArchivos->setCurrentRow(0);
     d.cmdTransferir->click();
-    EXPECT_EQ(f.mensajes.textos(), QStringList{"La importación terminó satisfactoriamente."});
+    EXPECT_EQ(f.mensajes.textos(), QStringList{kTerminada});
     EXPECT_EQ(f.contar(QStringLiteral("F4817DET")), 2);
     EXPECT_TRUE(d.cmCancelar->isEnabled());
 }
