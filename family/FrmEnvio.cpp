@@ -3,9 +3,14 @@
 #include "Comunes.h"
 #include "Configuracion.h"
 #include "Numeros.h"
+#include "TextoWin.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -78,6 +83,10 @@ FrmEnvio::FrmEnvio(Mensajes& mensajes, const QString& carpetaProgramas, QWidget*
     v->addWidget(lblEstado_);
     v->addLayout(botones);
     resize(620, 320);
+    mostrarResumen = [this](const QString& envio, const QString& ruta) {
+        VerResumenEnvio v(envio, ruta, this);
+        v.exec();
+    };
     cargar();
 }
 
@@ -134,13 +143,53 @@ bool FrmEnvio::enviarSeleccionada() {
                          .arg(d.numDoc, d.periodo, d.formulario, datos));
         return true;
     }
-    mensajes_.informacion(kTitulo,
-                          QStringLiteral("La declaración fue enviada.\n") + datos +
-                              QStringLiteral("\n\nResumen de envío:\n") + QDir::toNativeSeparators(ruta),
-                          this);
+    if (mostrarResumen) mostrarResumen(QStringLiteral("La declaración fue enviada.\n") + datos, ruta);
     emit enviada(QStringLiteral("Enviada %1 %2 %3: %4 Resumen: %5")
                      .arg(d.numDoc, d.periodo, d.formulario, datos, ruta));
     return true;
+}
+
+VerResumenEnvio::VerResumenEnvio(const QString& envio, const QString& ruta, QWidget* padre)
+    : QDialog(padre), abrirCarpeta([](const QUrl& url) { return QDesktopServices::openUrl(url); }), ruta_(ruta) {
+    setObjectName(QStringLiteral("VerResumenEnvio"));
+    setWindowTitle(QStringLiteral("Resumen de envío"));
+    lblEnvio = new QLabel(envio, this);
+    txtResumen = new QPlainTextEdit(this);
+    txtResumen->setObjectName(QStringLiteral("txtResumen"));
+    txtResumen->setReadOnly(true);
+    txtResumen->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The summary is laid out in fixed columns.
+    txtResumen->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QStringList lineas;
+    if (leerArchivoWin(ruta, &lineas))
+        txtResumen->setPlainText(lineas.join(u'\n'));
+    else
+        txtResumen->setPlainText(QStringLiteral("No se pudo leer el resumen de envío."));
+    txtResumen->setAccessibleName(QStringLiteral("Resumen de envío"));
+    lblArchivo = new QLabel(QStringLiteral("Archivo: ") + QDir::toNativeSeparators(ruta), this);
+    lblArchivo->setObjectName(QStringLiteral("lblArchivo"));
+    lblArchivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblArchivo->setWordWrap(true);
+    cmdAbrirCarpeta = new QPushButton(QStringLiteral("&Abrir carpeta"), this);
+    cmdAbrirCarpeta->setObjectName(QStringLiteral("cmdAbrirCarpeta"));
+    cmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
+    cmdCerrar->setDefault(true);
+    connect(cmdAbrirCarpeta, &QPushButton::clicked, this,
+            [this] { abrirCarpeta(QUrl::fromLocalFile(QFileInfo(ruta_).absolutePath())); });
+    connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(cmdAbrirCarpeta);
+    botones->addWidget(cmdCerrar);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(lblEnvio);
+    v->addWidget(txtResumen, 1);
+    v->addWidget(lblArchivo);
+    v->addLayout(botones);
+    const QFontMetrics fm(txtResumen->font());
+    resize(qMax(640, fm.horizontalAdvance(QString(100, u'X')) + 60), 520);
 }
 
 } // namespace kvt

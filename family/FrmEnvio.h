@@ -5,9 +5,12 @@
 #include "Mensajes.h"
 
 #include <QDialog>
+#include <QUrl>
+#include <functional>
 #include <vector>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -26,6 +29,10 @@ public:
     // Sends the selected declaration; false when nothing was sent.
     bool enviarSeleccionada();
 
+    // Shows the summary 4817REP wrote (`ruta`) under a line about the sending; a modal
+    // VerResumenEnvio unless replaced.
+    std::function<void(const QString& envio, const QString& ruta)> mostrarResumen;
+
 signals:
     // After a sending: a line for the launcher's activity list.
     void enviada(const QString& resumen);
@@ -37,6 +44,25 @@ private:
     QString carpetaProgramas_;
     QLabel* lblEstado_ = nullptr;
     std::vector<DeclaracionPorEnviar> declaraciones_;
+};
+
+// The send summary itself: its text, the file it is in, and a button that opens that file's folder.
+class VerResumenEnvio : public QDialog {
+    Q_OBJECT
+public:
+    VerResumenEnvio(const QString& envio, const QString& ruta, QWidget* padre = nullptr);
+
+    QLabel* lblEnvio = nullptr;
+    QPlainTextEdit* txtResumen = nullptr;
+    QLabel* lblArchivo = nullptr;
+    QPushButton* cmdAbrirCarpeta = nullptr;
+    QPushButton* cmdCerrar = nullptr;
+
+    // Opens a folder in the desktop's file manager (QDesktopServices unless replaced).
+    std::function<bool(const QUrl&)> abrirCarpeta;
+
+private:
+    QString ruta_;
 };
 
 } // namespace kvt

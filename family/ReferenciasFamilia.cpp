@@ -192,6 +192,15 @@ std::vector<FilaParametro> filasReferencia(int ultimoAnioUit) {
         filas.push_back(fila("404", QString::number(anio) + QStringLiteral("0101"),
                              QString::number(2800 + 125 * (anio - 2002))));
 
+    // Exchange rates for the years after the module's own rows (which end in 2022), as the family's
+    // yearly update would bring them, so that a property abroad can be declared for every year the
+    // declaration form offers. Demonstration values, not official ones.
+    for (int anio = kPrimerAnioCambioFamilia; anio <= ultimoAnioUit; ++anio) {
+        const int milesimas = 3750 + 25 * (anio - kPrimerAnioCambioFamilia);
+        filas.push_back(fila("924", QString::number(anio) + QStringLiteral("1231"),
+                             QStringLiteral("%1.%2").arg(milesimas / 1000).arg(milesimas % 1000, 3, 10, QLatin1Char('0'))));
+    }
+
     filas.push_back(fila("967", QStringLiteral("01"), QStringLiteral("DECLARACION JURADA ANUAL")));
     filas.push_back(fila("967", QStringLiteral("02"), QStringLiteral("DATOS DEL DECLARANTE")));
     filas.push_back(fila("967", QStringLiteral("03"), QStringLiteral("DATOS DEL CONYUGE")));

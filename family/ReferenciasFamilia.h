@@ -38,7 +38,12 @@ struct TipoDocumento {
 };
 QString funcionDocumento(const TipoDocumento& t);
 
-// Every PARAM row, list by list. Tax units run from 2002 to `ultimoAnioUit`.
+// The first year whose exchange rate (list 924) the base installation brings; the module's
+// installer brings the earlier ones.
+inline constexpr int kPrimerAnioCambioFamilia = 2023;
+
+// Every PARAM row, list by list. Tax units run from 2002 to `ultimoAnioUit`, exchange rates from
+// kPrimerAnioCambioFamilia to the same year.
 std::vector<FilaParametro> filasReferencia(int ultimoAnioUit);
 std::vector<TextoError> textosError();
 

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
             decl.correlModificado = fila.value(kvt::kColCorrelPred).toInt();
             kvt::FrmDetPred d(m.sesion(), decl, fila, &form, form.MkePeriodo);
             d.exec();
+            return d.guardado();
         });
         if (clave) kvt::CargarDeclaracion(f, m.sesion(), *clave);
         f.exec();

@@ -379,7 +379,11 @@ void FrmContrib::tipoElegido() {
     const ItemTipoDoc tipo = leerItemTipoDoc(item);
     TxtNumDoc->setMaxLength(tipo.longitud > 0 ? tipo.longitud : 15);
     TxtNumDoc->clear();
-    txtDescDoc->setText(item.mid(4, 30));
+    // The item's separator between code and name is not part of the description.
+    QString descripcion = item.mid(4, 30);
+    while (descripcion.startsWith(u'-') || descripcion.startsWith(u' '))
+        descripcion.remove(0, 1);
+    txtDescDoc->setText(descripcion.trimmed());
     if (EntradaCampo* e = EntradaCampo::de(TxtNumDoc))
         e->setFiltro(tipo.numerico() ? Filtro::Numero : Filtro::Alfanumerico);
     fraDesc->setEnabled(true);

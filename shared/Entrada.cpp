@@ -301,4 +301,44 @@ QLabel* etiquetaCampo(const QString& texto, QWidget* campo) {
     return l;
 }
 
+// ---- Masked fields --------------------------------------------------------------------------------
+
+namespace {
+
+class InicioMascara : public QObject {
+public:
+    explicit InicioMascara(QLineEdit* campo) : QObject(campo) {
+        setObjectName(QStringLiteral("kvt_inicio_mascara"));
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        auto* campo = qobject_cast<QLineEdit*>(objeto);
+        if (!campo || campo->inputMask().isEmpty() || campo->isReadOnly() || !campo->isEnabled()) return false;
+        if (evento->type() != QEvent::MouseButtonPress && evento->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<QMouseEvent*>(evento)->button() != Qt::LeftButton || !vacio(campo)) return false;
+        campo->setFocus(Qt::MouseFocusReason);
+        campo->deselect();
+        campo->setCursorPosition(0);
+        return true;
+    }
+
+private:
+    // Nothing typed: only the mask's blanks and separators show.
+    static bool vacio(const QLineEdit* campo) {
+        for (QChar c : campo->displayText())
+            if (c.isLetterOrNumber()) return false;
+        return true;
+    }
+};
+
+} // namespace
+
+void EmpezarMascaraAlInicio(QLineEdit* campo) {
+    if (!campo || campo->findChild<InicioMascara*>(QStringLiteral("kvt_inicio_mascara"), Qt::FindDirectChildrenOnly))
+        return;
+    campo->installEventFilter(new InicioMascara(campo));
+}
+
 } // namespace kvt

@@ -15,6 +15,7 @@ class QPushButton;
 class QWidget;
 
 class QLabel;
+class QLineEdit;
 
 namespace kvt {
 
@@ -92,6 +93,10 @@ private:
     std::function<bool()> botonActivo_;
     bool reenviando_ = false;
 };
+
+// A click anywhere into a masked field that holds nothing yet puts the cursor on its first
+// position, so that typing starts there and not among the blanks where the click fell.
+void EmpezarMascaraAlInicio(QLineEdit* campo);
 
 // The label of a field: its buddy, and the field's accessible name, so screen readers and the
 // desktop's automation find the field by the text beside it.

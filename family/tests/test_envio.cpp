@@ -5,11 +5,14 @@
 #include "FrmEnvio.h"
 #include "Integrador.h"
 #include "TablasModulo.h"
+#include "TextoWin.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -154,8 +157,8 @@ TEST_F(EnvioDeclaracion, LineaDeComandoDelResumen) {
     EXPECT_EQ(LineaComandoResumenEnvio(d, e).size(), 36);
 }
 
-// The launcher's dialog: lists the declaration, sends it, runs the real 4817REP and says where the
-// summary is.
+// The launcher's dialog: lists the declaration, sends it, runs the real 4817REP and shows the
+// summary it wrote.
 TEST_F(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
     const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
     QDir(f.dir.path()).mkpath("run");
@@ -170,16 +173,35 @@ TEST_F(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
         celdas << w.grdDeclaraciones->item(0, c)->text();
     EXPECT_EQ(celdas, QStringList({"06", kRuc, "EMPRESA DEMO", "2004"}));
     QSignalSpy enviada(&w, &FrmEnvio::enviada);
+    QString envio, ruta;
+    w.mostrarResumen = [&](const QString& e, const QString& r) {
+        envio = e;
+        ruta = r;
+    };
     w.cmdEnviar->click();
     qputenv("XDG_RUNTIME_DIR", antes);
 
     EXPECT_EQ(f.contar("HCAB"), 1);
     EXPECT_EQ(f.contar("HF4817DET"), 2);
-    ASSERT_EQ(f.mensajes.entradas.size(), 1u) << f.mensajes.ultimo().toStdString();
-    EXPECT_EQ(f.mensajes.entradas[0].icono, Icono::Informacion);
-    const QString ruta = f.mensajes.ultimo().section('\n', -1);
+    EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.ultimo().toStdString();
+    EXPECT_TRUE(envio.startsWith(QString::fromUtf8("La declaración fue enviada.\nCorrelativo 001"))) << envio.toStdString();
     EXPECT_TRUE(ruta.startsWith(f.carpeta() + "RPT/4817200400")) << ruta.toStdString();
-    EXPECT_TRUE(QFile::exists(ruta)) << ruta.toStdString();
+    ASSERT_TRUE(QFile::exists(ruta)) << ruta.toStdString();
+
+    // The summary's window: its text, where it is, and its folder opened on request.
+    VerResumenEnvio v(envio, ruta);
+    QStringList lineas;
+    ASSERT_TRUE(leerArchivoWin(ruta, &lineas));
+    EXPECT_EQ(v.txtResumen->toPlainText(), lineas.join('\n'));
+    EXPECT_TRUE(v.txtResumen->toPlainText().contains(kRuc));
+    EXPECT_TRUE(v.lblArchivo->text().endsWith(QDir::toNativeSeparators(ruta)));
+    QList<QUrl> abiertas;
+    v.abrirCarpeta = [&](const QUrl& u) {
+        abiertas << u;
+        return true;
+    };
+    v.cmdAbrirCarpeta->click();
+    EXPECT_EQ(abiertas, QList<QUrl>{QUrl::fromLocalFile(f.carpeta() + "RPT")});
     EXPECT_EQ(enviada.count(), 1);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 
@@ -203,6 +225,15 @@ TEST_F(EnvioDeclaracion, IntegradorOfreceEnviar) {
     ASSERT_NE(cmdEnviar, nullptr);
     EXPECT_EQ(cmdEnviar->text(), "&Enviar");
     bool visto = false;
+    bool resumenVisto = false;
+    QTimer cerrarResumen;
+    QObject::connect(&cerrarResumen, &QTimer::timeout, [&] {
+        if (auto* v = qobject_cast<VerResumenEnvio*>(QApplication::activeModalWidget())) {
+            resumenVisto = true;
+            v->cmdCerrar->click();
+        }
+    });
+    cerrarResumen.start(100);
     QTimer::singleShot(100, [&] {
         if (auto* d = qobject_cast<FrmEnvio*>(QApplication::activeModalWidget())) {
             visto = true;
@@ -212,6 +243,7 @@ TEST_F(EnvioDeclaracion, IntegradorOfreceEnviar) {
     cmdEnviar->click();
     qputenv("XDG_RUNTIME_DIR", antes);
     EXPECT_TRUE(visto);
+    EXPECT_TRUE(resumenVisto);
     EXPECT_EQ(f.contar("HCAB"), 1);
     EXPECT_TRUE(w.actividad().contains("Resumen: " + f.carpeta() + "RPT/4817200400"))
         << w.actividad().toStdString();

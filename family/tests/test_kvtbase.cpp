@@ -7,6 +7,7 @@
 #include "ReferenciasFamilia.h"
 #include "TextoWin.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -347,6 +348,11 @@ TEST(Kvtbase, ElInstaladorDelModuloCompletaLaFamilia) {
     SesionInstalada si;
     si.s.EjercicioActual = "2010";
     EXPECT_EQ(LeerTipoCambio(si.s, "924"), "2.808");
+    // Every year the declaration form offers has its exchange rate, the module's or the family's.
+    for (int anio = 2002; anio < kAhora.date().year(); ++anio) {
+        si.s.EjercicioActual = QString::number(anio);
+        EXPECT_FALSE(LeerTipoCambio(si.s, "924").isEmpty()) << anio;
+    }
     // The sending description kvtbase left in TMP/envpre.txt, as the installer stored it.
     EXPECT_EQ(
         si.lista("SELECT tabla_o || '>' || tabla_d FROM envio_t WHERE formulario = '4817' ORDER BY indice"),

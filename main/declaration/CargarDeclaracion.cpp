@@ -204,7 +204,8 @@ void CargarDeclaracion(Frm582& f, Sesion& s, const ClaveDeclaracion& k) {
     f.refrescarLista();
 
     if (k.enviada) {
-        f.TxtControl->setText(k.control);
+        // The field holds the eight characters of the number; the blanks around it are not part of it.
+        f.TxtControl->setText(k.control.trimmed());
         soloLectura(f);
     }
     // Choosing a non-domiciled condition brings its tab forward; the form still opens on the first.

@@ -16,11 +16,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -29,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kvt {
 
@@ -113,6 +112,7 @@ QComboBox* lista(const char* nombre) {
 QLineEdit* fecha(const char* nombre) {
     auto* e = texto(nombre, 0);
     e->setInputMask(QStringLiteral("99/99/9999;_"));
+    EmpezarMascaraAlInicio(e);
     e->setFixedWidth(anchoCaracteres(e, 10));
     return e;
 }
@@ -168,6 +168,9 @@ void Frm582::construir() {
     SSTab1->addTab(construirConyuge(), QStringLiteral("Información Complementaria"));
     SSTab1->addTab(construirNoDomiciliado(), QStringLiteral("No Domiciliado"));
     SSTab1->tabBar()->installEventFilter(this);
+    // Every tab's title shows whole: the form is as wide as its tabs need, never scroll arrows.
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->setElideMode(Qt::ElideNone);
 
     PgbCarga = new QProgressBar;
     PgbCarga->setObjectName(QStringLiteral("PgbCarga"));
@@ -212,6 +215,7 @@ QWidget* Frm582::construirIdentificacion() {
     auto* g = new QGridLayout(fraDatos);
     MkePeriodo = texto("MkePeriodo", 0);
     MkePeriodo->setInputMask(QStringLiteral("9999;_"));
+    EmpezarMascaraAlInicio(MkePeriodo);
     MkePeriodo->setFixedWidth(anchoCaracteres(MkePeriodo, 5));
     cmbTipDoc = lista("cmbTipDoc");
     cmbTipDoc->setMinimumContentsLength(12);
@@ -556,7 +560,7 @@ DatosDeclaracion Frm582::datos() const {
     d.tipDecl = CmbTipDecl->currentText();
     d.domicilio = CmbDomicilio->currentText();
     d.representante = OptRepresent.at(1)->isChecked();
-    d.periodoHabilitado = MkePeriodo->isEnabled();
+    d.claveNueva = !grabada_;
     d.tipDocCy = CmbTipDocCy->currentText();
     d.numDocCy = TxtNumDocCy->text();
     d.apePatCy = txtApellidoPatCy->text();
@@ -570,8 +574,19 @@ QWidget* Frm582::control(const QString& nombre) const {
     return findChild<QWidget*>(nombre);
 }
 
+void Frm582::mostrarPestana(int pestana) {
+    const bool antes = std::exchange(cambiandoPestana_, true);
+    SSTab1->setCurrentIndex(pestana);
+    cambiandoPestana_ = antes;
+}
+
+void Frm582::actualizarPestanaNoDom() {
+    const DatosDeclaracion d = datos();
+    SSTab1->setTabEnabled(3, noDomHabilitado(s_, d.periodo, d.codDomicilio()));
+}
+
 void Frm582::falla(const Falla& f) {
-    SSTab1->setCurrentIndex(f.pestana);
+    mostrarPestana(f.pestana);
     if (!f.mensaje.isEmpty()) s_.msg().error(kTitulo, f.mensaje, this);
     QWidget* w = control(f.campo);
     if (w && w->isEnabled()) w->setFocus();
@@ -620,6 +635,7 @@ void Frm582::periodoCambiado() {
         return;
     }
     SSTab1->setTabVisible(3, ejercicioNoDom(s_, periodo));
+    actualizarPestanaNoDom();
     QApplication::restoreOverrideCursor();
 }
 
@@ -690,11 +706,9 @@ void Frm582::tipoDeclaranteElegido() {
 }
 
 void Frm582::domicilioElegido() {
-    if (ValidaEjercicioNoDom()) {
-        const QString cod = datos().codDomicilio();
-        SSTab1->setTabEnabled(3, cod.startsWith(u'2'));
-        if (cod == u"2") SSTab1->setCurrentIndex(3);
-    }
+    const bool ejercicio = ValidaEjercicioNoDom();
+    actualizarPestanaNoDom();
+    if (ejercicio && datos().codDomicilio() == u"2") SSTab1->setCurrentIndex(3);
     Modificado = true;
 }
 
@@ -737,6 +751,12 @@ void Frm582::pestanasEnfocadas() {
             falla({0, kEjercicioInvalido, QStringLiteral("MkePeriodo")});
             return terminar();
         }
+        // Whichever tab is reached, and whether the user or the form brought it forward, a new
+        // declaration never takes the key of a registered one.
+        if (d.claveNueva && DeclaracionRegistrada(s_, d.tipo(), d.numero(), d.periodo)) {
+            falla({0, kYaRegistrada, QStringLiteral("MkePeriodo")});
+            return terminar();
+        }
         // From here on the form edits this declarant and year.
         cmbTipDoc->setEnabled(false);
         cmbNumDoc->setEnabled(false);
@@ -764,24 +784,12 @@ void Frm582::numeroConyugeCambiado() {
     if (Cargando) return;
     if (rucConyugeRechazado(c_, CmbTipDocCy->currentText().left(2), TxtNumDocCy->text())) {
         s_.msg().error(kTitulo, kRucInvalido, this);
-        SSTab1->setCurrentIndex(2);
+        mostrarPestana(2);
         TxtNumDocCy->setFocus();
     }
 }
 
 bool Frm582::eventFilter(QObject* objeto, QEvent* evento) {
-    // A click into an empty masked field starts typing at its first position, not where the
-    // click fell among the blanks.
-    if ((objeto == MkePeriodo || objeto == mkeFecNacCy || objeto == mebFecNac) &&
-        evento->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
-        auto* e = static_cast<QLineEdit*>(objeto);
-        if (!e->displayText().contains(QRegularExpression(QStringLiteral("\\d")))) {
-            e->setFocus(Qt::MouseFocusReason);
-            e->setCursorPosition(0);
-            return true;
-        }
-    }
     if (objeto == SSTab1->tabBar() && evento->type() == QEvent::FocusIn) {
         pestanasEnfocadas();
     } else if (objeto == TxtNumDocCy && evento->type() == QEvent::FocusIn) {
@@ -842,9 +850,10 @@ void Frm582::actualizarColumnaPropietario() {
 void Frm582::nuevoPredio() {
     if (!abridorPredio_) return;
     s_.ModoPredio = QStringLiteral("0");
-    abridorPredio_(*this);
+    const bool guardado = abridorPredio_(*this);
     refrescarLista();
-    Modificado = true;
+    // Only a property actually stored changes the declaration.
+    if (guardado) Modificado = true;
 }
 
 void Frm582::modificarPredio() {
@@ -852,10 +861,10 @@ void Frm582::modificarPredio() {
     s_.ModoPredio = QStringLiteral("1");
     const int fila = filaActual();
     if (fila < 0) return;
-    abridorPredio_(*this);
+    const bool guardado = abridorPredio_(*this);
     refrescarLista();
     if (fila < modelo_->rowCount()) GrdDatos->selectRow(fila);
-    Modificado = true;
+    if (guardado) Modificado = true;
 }
 
 void Frm582::eliminarPredio() {

@@ -37,7 +37,7 @@ public:
 
     // Shows the property dialog modally for the current grid row (ModoPredio is set by then). Until
     // one is given, "&Nuevo", "&Modificar" and "&Eliminar" stay disabled.
-    using AbridorPredio = std::function<void(Frm582&)>;
+    using AbridorPredio = std::function<bool(Frm582&)>; // true: the property was stored
     void fijarAbridorPredio(AbridorPredio abridor);
 
     // The form's values as the rules read them.
@@ -103,6 +103,11 @@ private:
     void cargar();
 
     void falla(const Falla& f);
+    // Brings a tab forward for the program (a failed check, the field at fault): the checks that
+    // guard the user's own change of tab do not run again for it.
+    void mostrarPestana(int pestana);
+    // The non-domiciled tab follows the year and the domicile condition, whichever changed last.
+    void actualizarPestanaNoDom();
     // The three blocking checks of validating and saving, in order; false at the first failure.
     bool verificarBloqueos();
     QWidget* control(const QString& nombre) const;
@@ -134,6 +139,8 @@ private:
     AbridorPredio abridorPredio_;
     int numRegistros_ = 0;
     bool cambiandoPestana_ = false;
+    // This form has stored its new declaration: from then on the key is that declaration's own.
+    bool grabada_ = false;
 };
 
 } // namespace kvt

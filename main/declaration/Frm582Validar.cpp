@@ -52,7 +52,7 @@ bool Frm582::verificarBloqueos() {
         break;
     }
     if (const auto f = ValidaNoDomiciliado(c_, datosNoDomiciliado())) {
-        SSTab1->setCurrentIndex(f->pestana);
+        mostrarPestana(f->pestana);
         if (!AvisoNoDomMostrado) {
             s_.msg().aviso(kTitulo, kAvisoNoDom, this);
             AvisoNoDomMostrado = true;
@@ -107,6 +107,7 @@ bool Frm582::grabar() {
         return false;
     }
     // From now on the form edits this declaration.
+    grabada_ = true;
     if (s_.ModoAccion == 0) {
         MkePeriodo->setEnabled(false);
         cmbTipDoc->setEnabled(false);

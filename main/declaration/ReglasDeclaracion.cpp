@@ -135,10 +135,12 @@ QString nombrePais(const QString& item) {
 
 Declarante LeerDeclarante(Sesion& s, int tipo, const QString& itemNumero) {
     Declarante d;
+    // One row per declarant, whoever registered him: an administrator chooses among every user's
+    // declarants and must see (and store) their names too.
     QSqlQuery q = s.BaseDatos.consultar(
         QStringLiteral("SELECT Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1 FROM CONT "
-                       "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND Usuario = ?"),
-        {tipo, itemNumero.left(15).trimmed(), s.UsuarioSistema});
+                       "WHERE Tip_doc_d = ? AND Doc_id_d = ?"),
+        {tipo, itemNumero.left(15).trimmed()});
     if (!q.next()) return d;
     d.encontrado = true;
     d.tipoIngreso = q.value(0).isNull() ? QString() : q.value(0).toString();
@@ -192,10 +194,11 @@ std::optional<Falla> ValidaContForm1(Sesion& s, const Componente& c, const Datos
     if (nueva && Val(d.periodo) < 2002) return Falla{0, kEjercicioInvalido, periodo};
     if (d.tipDecl.isEmpty()) return Falla{0, kSeleccioneTipDecl, QStringLiteral("CmbTipDecl")};
     if (d.domicilio.isEmpty()) return Falla{0, kSeleccioneDomicilio, QStringLiteral("CmbDomicilio")};
-    if (nueva && d.periodoHabilitado && DeclaracionRegistrada(s, d.tipo(), d.numero(), d.periodo))
+    if (nueva && d.claveNueva && DeclaracionRegistrada(s, d.tipo(), d.numero(), d.periodo))
         return Falla{0, kYaRegistrada, periodo};
     if (!ejercicioEnRango(d.periodo, s.hoy()))
         return Falla{0, ejercicioCompleto(d.periodo) ? kEjercicioInvalido : QString(), periodo};
+    if (!conyugeHabilitado(d.codTipDecl())) return std::nullopt;
     const QString numCy = QStringLiteral("TxtNumDocCy");
     if (d.codTipDocCy() == u"01" && d.numDocCy.size() != 8)
         return Falla{2, QStringLiteral("El DNI o LE debe ser de 8 digitos."), numCy};

@@ -20,7 +20,9 @@ struct DatosDeclaracion {
     QString tipDecl;               // CmbTipDecl item
     QString domicilio;             // CmbDomicilio item
     bool representante = false;    // "Si" chosen
-    bool periodoHabilitado = true; // MkePeriodo still editable (the key is not frozen yet)
+    // The form has not stored this declaration yet: a registered one under the same key belongs to
+    // someone else and must not be replaced, whether the key fields are still editable or not.
+    bool claveNueva = true;
 
     // Spouse (tab 2).
     QString tipDocCy, numDocCy, apePatCy, apeMatCy, nombreCy;
@@ -103,7 +105,7 @@ struct Declarante {
     QString apePat, apeMat, nombre;
     bool empresa() const { return tipoIngreso == u"1"; }
 };
-// The user's own CONT row of the declarant; for a company the name is read from the list item
+// The declarant's CONT row, whichever user registered him; for a company the name is read from the list item
 // (the trimmed 50 characters from position 16), as the list shows it.
 Declarante LeerDeclarante(Sesion& s, int tipo, const QString& itemNumero);
 // The name as the status line shows it: "first second, given" for a person, the name for a company.
@@ -126,7 +128,8 @@ std::optional<Falla> VerificarCambioPestana(const DatosDeclaracion& d);
 
 // The blocking checks of the header and the spouse's document (`modo` is ModoAccion). The year
 // range check of row 8 shows its own message ("El ejercicio no es válido.") only for a complete
-// year; the outcome carries it then.
+// year; the outcome carries it then. The spouse's document is looked at only for the declarant
+// types that have a spouse: what the spouse tab holds otherwise is never stored.
 std::optional<Falla> ValidaContForm1(Sesion& s, const Componente& c, const DatosDeclaracion& d, int modo);
 
 // --- Spouse ------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -80,11 +81,17 @@ QLabel* etiqueta(const QString& t, QWidget* padre, QWidget* campo = nullptr) {
     return l;
 }
 
-QLabel* caja(QWidget* padre) {
+// A read-only box for a name the dialog looks up. It is as wide as `caracteres` characters from
+// the start, so that a long name shown later neither widens the dialog past its fixed size nor
+// pushes the box out of the tab.
+QLabel* caja(QWidget* padre, int caracteres) {
     auto* l = new QLabel(padre);
-    l->setFrameShape(QFrame::Panel);
+    // A styled panel shows its whole border; a plain sunken panel loses its light edges.
+    l->setFrameShape(QFrame::StyledPanel);
     l->setFrameShadow(QFrame::Sunken);
     l->setMinimumHeight(22);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    l->setMinimumWidth(l->fontMetrics().averageCharWidth() * caracteres + 2 * l->frameWidth() + 4);
     return l;
 }
 
@@ -120,7 +127,7 @@ void FrmDetPred::construir() {
 
     // Tab 0: where the property is.
     cboPais = new QComboBox(tab0);
-    lblPais = caja(tab0);
+    lblPais = caja(tab0, 30);
     cmdUbicacion = new QPushButton(QStringLiteral("&Ubigeo"), tab0);
     auto texto = [&](int i, int max, QWidget* padre) {
         auto* t = new QLineEdit(padre);
@@ -130,12 +137,12 @@ void FrmDetPred::construir() {
         return t;
     };
     texto(106, 6, tab0);
-    lblDesUbi = caja(tab0);
+    lblDesUbi = caja(tab0, 62);
     cbocasilla[107] = new QComboBox(tab0);
-    lblTipZon = caja(tab0);
+    lblTipZon = caja(tab0, 22);
     texto(108, 25, tab0);
     cbocasilla[109] = new QComboBox(tab0);
-    LblTipVia = caja(tab0);
+    LblTipVia = caja(tab0, 22);
     texto(110, 25, tab0);
     texto(111, 4, tab0);
     texto(115, 4, tab0);
@@ -157,10 +164,11 @@ void FrmDetPred::construir() {
     g0->addWidget(etiqueta(QStringLiteral("País:"), tab0, cboPais), 0, 0);
     g0->addWidget(cboPais, 0, 1, 1, 3);
     g0->addWidget(lblPais, 0, 4, 1, 3);
-    g0->addWidget(cmdUbicacion, 1, 0);
+    // The code has a label of its own, so that it is found by it; the button beside it picks one.
+    g0->addWidget(etiqueta(QStringLiteral("Ubigeo:"), tab0, TxtValor[106]), 1, 0);
     g0->addWidget(TxtValor[106], 1, 1);
-    TxtValor[106]->setAccessibleName(QStringLiteral("Ubigeo"));
-    g0->addWidget(etiqueta(QStringLiteral("Departamento  -   Provincia   -   Distrito"), tab0), 1, 2, 1, 5);
+    g0->addWidget(cmdUbicacion, 1, 2, 1, 2, Qt::AlignLeft);
+    g0->addWidget(etiqueta(QStringLiteral("Departamento  -   Provincia   -   Distrito"), tab0), 1, 4, 1, 3);
     g0->addWidget(lblDesUbi, 2, 1, 1, 6);
     lblDesUbi->setAccessibleName(QStringLiteral("Departamento  -   Provincia   -   Distrito"));
     g0->addWidget(etiqueta(QStringLiteral("Cod. Zona:"), tab0, cbocasilla[107]), 3, 0);
@@ -194,6 +202,7 @@ void FrmDetPred::construir() {
     cmbTipoPredio = new QComboBox(tab1);
     MkePeriodo = new QLineEdit(tab1);
     MkePeriodo->setInputMask(QStringLiteral("0000;_"));
+    EmpezarMascaraAlInicio(MkePeriodo);
     MkePeriodo->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 14);
     CmbFormaAdq = new QComboBox(tab1);
     TxtFormaAdq = new QLineEdit(tab1);
@@ -387,13 +396,25 @@ void FrmDetPred::construir() {
     }
     connect(CmbFormaAdq, &QComboBox::currentIndexChanged, this, &FrmDetPred::alCambiarForma);
     connect(lstTipPer, &QListWidget::itemChanged, this, &FrmDetPred::alCambiarUso);
+    // A click anywhere on a use, or Space on it, ticks or unticks it, not only a click on its box.
+    lstTipPer->installEventFilter(this);
+    lstTipPer->viewport()->installEventFilter(this);
+    connect(lstTipPer, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (it && it == usoPulsado_ && it->checkState() == estadoPulsado_) alternarUso(it);
+        usoPulsado_ = nullptr;
+    });
     connect(MkePeriodo, &QLineEdit::textChanged, this, &FrmDetPred::alCambiarAnho);
     connect(TxtPorcPart, &QLineEdit::textChanged, this, [this](const QString& t) {
         const QString tope = topePorcentaje(t);
         if (tope != t) ponerTexto(TxtPorcPart, tope);
     });
-    connect(TxtValorDol, &QLineEdit::textChanged, this,
-            [this](const QString& t) { ponerTexto(TxtValorSol, solesDeDolares(t, s_.TipoCambioEjercicio)); });
+    // Soles follow the dollars only for a property abroad that can be stored: a home property keeps
+    // the soles it was given even when its row also carries dollars, and a sent one shows what
+    // was sent.
+    connect(TxtValorDol, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!s_.EsEnviada && cboPais->currentText().left(4).trimmed() != kPaisLocal)
+            ponerTexto(TxtValorSol, solesDeDolares(t, s_.TipoCambioEjercicio));
+    });
     connect(cmdUbicacion, &QPushButton::clicked, this, &FrmDetPred::abrirUbigeo);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { lblmensaje->setVisible(i == 0); });
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmDetPred::CmdAceptar_Click);
@@ -617,6 +638,8 @@ void FrmDetPred::alCambiarPais() {
         Modi_DomFis(kBlanco, false);
         pintar(TxtValorDol, kGris);
         TxtValorDol->setEnabled(false);
+        // Back from abroad: the soles were the dollars' and go with them.
+        if (!TxtValorDol->text().isEmpty()) TxtValorSol->clear();
         TxtValorDol->clear();
         pintar(TxtValorSol, kBlanco);
         TxtValorSol->setEnabled(true);
@@ -633,6 +656,9 @@ void FrmDetPred::alCambiarPais() {
         TxtValor[106]->setEnabled(false);
         TxtValor[106]->clear();
         pintar(TxtValor[106], kGris);
+        // Said when the country is chosen, not only after both tabs are filled in.
+        if (!cargando_ && s_.TipoCambioEjercicio.trimmed().isEmpty())
+            s_.msg().error(kTitulo, kMsgSinTipoCambio, this);
     }
     marcar();
 }
@@ -713,7 +739,24 @@ void FrmDetPred::abrirUbigeo() {
     if (TxtValor[106]->text() + u'|' + lblDesUbi->text() != antes) marcar();
 }
 
+void FrmDetPred::alternarUso(QListWidgetItem* it) {
+    if (!lstTipPer->isEnabled() || !(it->flags() & Qt::ItemIsUserCheckable)) return;
+    it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
 bool FrmDetPred::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == lstTipPer->viewport() && evento->type() == QEvent::MouseButtonPress) {
+        // What the row was when pressed: a click on its box has toggled it already by the release.
+        usoPulsado_ = lstTipPer->itemAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
+        if (usoPulsado_) estadoPulsado_ = usoPulsado_->checkState();
+        return false;
+    }
+    if (objeto == lstTipPer && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent*>(evento)->modifiers() == Qt::NoModifier) {
+        if (QListWidgetItem* it = lstTipPer->currentItem()) alternarUso(it);
+        return true;
+    }
     static const std::map<int, const char*> pistas = {
         {108, "De consignar un código de zona deberá consignar el nombre de la misma"},
         {110, "De consignar un código de vía deberá consignar el nombre de la misma"},

@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -102,6 +103,7 @@ private:
     void alSalirUbigeo();
     void alCambiarAnho();
     void abrirUbigeo();
+    void alternarUso(QListWidgetItem* it);
     void marcar();
     void enfocar(const QString& campo);
 
@@ -112,6 +114,8 @@ private:
     bool modificado_ = false;
     bool guardado_ = false;
     bool cerrando_ = false;
+    QListWidgetItem* usoPulsado_ = nullptr;
+    Qt::CheckState estadoPulsado_ = Qt::Unchecked;
     std::map<QString, QWidget*> campos_; // by the names the rules give
 };
 

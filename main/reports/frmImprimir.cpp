@@ -161,7 +161,8 @@ frmImpxPag::frmImpxPag(Sesion& s, const QString& archivo, int totalPaginas, QWid
     Label1 = new QLabel(QStringLiteral("&Hasta :"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(tw(1980, 300, 660, 315));
-    txtPagHasta = new QLineEdit(Frame1);
+    // The whole report is proposed, so a short one previews with one click.
+    txtPagHasta = new QLineEdit(QString::number(totalPaginas), Frame1);
     txtPagHasta->setObjectName(QStringLiteral("txtPagHasta"));
     txtPagHasta->setGeometry(tw(2640, 300, 615, 315));
     Label2->setBuddy(txtPagDesde);

@@ -38,6 +38,7 @@ FrmImportaDetPredios::FrmImportaDetPredios(Sesion& s, BarradeEstadoKVT* barra, Q
     MkePeriodo = new QLineEdit;
     MkePeriodo->setObjectName(QStringLiteral("MkePeriodo"));
     MkePeriodo->setInputMask(QStringLiteral("9999;_"));
+    EmpezarMascaraAlInicio(MkePeriodo);
     MkePeriodo->setFixedWidth(MkePeriodo->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     Label3 = new QLabel(
         QStringLiteral("Seleccione la unidad y el directorio desde el que se desea importar la información :"));

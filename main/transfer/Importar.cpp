@@ -1,6 +1,7 @@
 #include "Importar.h"
 
 #include "Comunes.h"
+#include "Copia.h"
 #include "MotivoMotor.h"
 #include "TablasModulo.h"
 #include "TextoWin.h"
@@ -89,6 +90,9 @@ int extraerPaquete(const QString& zip, const QString& carpeta, const QStringList
     const QString danado = QStringLiteral("El archivo %1 no es un archivo comprimido o está dañado.").arg(paquete);
     int codigo = 0;
     std::unique_ptr<zip_t, CierreZip> z(zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &codigo));
+    if (!z && codigo == ZIP_ER_NOENT) return falla(QStringLiteral("No se encontró el archivo %1.").arg(paquete));
+    if (!z && (codigo == ZIP_ER_OPEN || codigo == ZIP_ER_READ))
+        return falla(QStringLiteral("No se pudo leer el archivo %1.").arg(paquete));
     if (!z) return falla(danado);
     const zip_int64_t total = zip_get_num_entries(z.get(), 0);
     if (total < 0) return falla(danado);
@@ -380,14 +384,9 @@ std::optional<QString> Importador::grabarCab(const QString& ruc, const QString& 
 
 bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const QString& zip) {
     anio_ = anio;
-    ErrorMotor e;
-    const QVariant existe = s_.BaseDatos.valor(
-        QStringLiteral("SELECT 1 FROM F4817CAB WHERE tip_doc_d = 6 AND doc_id_d = ? AND periodo = ?"), {ruc, anio}, &e);
-    if (e) {
-        fallo(kNoImportada, motivoMotor(e));
+    // Any row of the declaration counts, not only its F4817CAB row: whatever is there is replaced.
+    if (OcupaEjercicio(s_, 6, ruc, anio) && !s_.msg().preguntar(titulo_, kSobreescribir, false, padre_))
         return false;
-    }
-    if (existe.isValid() && !s_.msg().preguntar(titulo_, kSobreescribir, false, padre_)) return false;
 
     struct Parte {
         const char* tabla;

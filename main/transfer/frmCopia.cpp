@@ -27,6 +27,7 @@ QLineEdit* ejercicio(const char* nombre) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(nombre));
     e->setInputMask(QStringLiteral("9999;_"));
+    EmpezarMascaraAlInicio(e);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX")) + 16);
     return e;
 }

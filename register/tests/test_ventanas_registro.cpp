@@ -197,7 +197,7 @@ TEST(VentanaEntrada, OtrosDocumentosSiempreComoPersona) {
     EXPECT_TRUE(w.cboCodDoc->hasFocus());
 
     w.cboCodDoc->setCurrentIndex(1); // passport: letters allowed, upper-cased, 12 at most
-    EXPECT_EQ(w.txtDescDoc->text(), QString("-  PASAPORTE").leftJustified(30));
+    EXPECT_EQ(w.txtDescDoc->text(), QString("PASAPORTE"));
     QTest::keyClicks(w.TxtNumDoc, "ab-123456789xyz");
     EXPECT_EQ(w.TxtNumDoc->text(), "AB123456789X");
     w.cboCodDoc->setCurrentIndex(0); // DNI: digits only, and the number starts afresh

@@ -167,3 +167,47 @@ TEST(Entrada, ListaMuestraSoloElInicioDeSusItems) {
     EXPECT_EQ(lista.currentText(), item); // what the dialog reads back stays whole
     lista.grab();                         // paints the closed list
 }
+
+struct CasoMascara {
+    const char* mascara;
+    const char* tecleado;
+    const char* resultado;
+};
+
+class ClicEnMascaraVacia : public ::testing::TestWithParam<CasoMascara> {};
+
+// Wherever the click falls among the blanks, what is typed fills the field from its start.
+TEST_P(ClicEnMascaraVacia, ElTecleoEmpiezaEnLaPrimeraPosicion) {
+    const CasoMascara& c = GetParam();
+    QDialog d;
+    auto* l = new QVBoxLayout(&d);
+    auto* otro = new QLineEdit;
+    auto* campo = new QLineEdit;
+    l->addWidget(otro);
+    l->addWidget(campo);
+    campo->setInputMask(QString::fromLatin1(c.mascara));
+    campo->setMinimumWidth(200);
+    EmpezarMascaraAlInicio(campo);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    otro->setFocus();
+    for (int x : {campo->width() / 2, campo->width() - 4}) {
+        SCOPED_TRACE(x);
+        campo->clear();
+        otro->setFocus();
+        QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(x, campo->height() / 2));
+        EXPECT_TRUE(campo->hasFocus());
+        QTest::keyClicks(campo, QString::fromLatin1(c.tecleado));
+        EXPECT_EQ(campo->displayText(), QString::fromLatin1(c.resultado));
+    }
+    // A field that already holds something keeps the place the click chose.
+    campo->setCursorPosition(0);
+    QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(campo->width() - 4, campo->height() / 2));
+    EXPECT_GT(campo->cursorPosition(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entrada, ClicEnMascaraVacia,
+                         ::testing::Values(CasoMascara{"9999;_", "2016", "2016"},
+                                           CasoMascara{"0000;_", "2024", "2024"},
+                                           CasoMascara{"99/99/9999;_", "01021990", "01/02/1990"}));

@@ -164,3 +164,29 @@ TEST(CargarDeclaracion, unFalloAlRellenarDejaLaTablaDeTrabajoComoEstaba) {
     EXPECT_FALSE(RellenarTablaTrabajo(f.sesion, clave(QStringLiteral("2014"), QStringLiteral("001"))).ok());
     EXPECT_EQ(f.predios(), (QList<int>{9}));
 }
+
+// Opening a property of a registered declaration and leaving it unchanged is no change of the
+// declaration; a property stored from the dialog is.
+TEST(CargarDeclaracion, soloUnPredioGuardadoHaceQueSalirPregunte) {
+    for (const bool guarda : {false, true}) {
+        SCOPED_TRACE(guarda);
+        Carga f;
+        const QString periodo = QStringLiteral("2016");
+        f.sql(QStringLiteral("INSERT INTO F4817CAB (tip_doc_d, doc_id_d, periodo, formulario, ind_tip_decl, "
+                             "ind_domic, ind_represent) VALUES (1, '12345678', ?, '4817', '01', '1', '0')"),
+              {periodo});
+        f.det(periodo, 1);
+        f.abrir(false);
+        CargarDeclaracion(*f.d, f.sesion, clave(periodo));
+        f.d->fijarAbridorPredio([guarda](Frm582&) { return guarda; });
+        f.d->show();
+        f.d->CmdOpciones[1]->click();
+        EXPECT_EQ(f.sesion.ModoPredio, QStringLiteral("1"));
+        f.mensajes.respuestas = {Respuesta::No};
+        f.d->CmdCancelar->click();
+        EXPECT_FALSE(f.d->isVisible());
+        EXPECT_EQ(f.mensajes.textos(),
+                  guarda ? QStringList{"¿El formulario ha sido modificado, desea guardar los cambios?"}
+                         : QStringList{});
+    }
+}

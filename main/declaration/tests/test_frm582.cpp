@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -110,6 +111,7 @@ TEST(Frm582, losBotonesDelDetalleAbrenElDialogoDelPredioYLaListaSeReleeAlVolver)
     f.d->fijarAbridorPredio([&](Frm582& form) {
         modos << f.sesion.ModoPredio + u'@' + QString::number(form.filaActual());
         if (f.sesion.ModoPredio == u"0") f.predio(siguiente++); // the dialog stores one row
+        return f.sesion.ModoPredio == u"0";
     });
     EXPECT_TRUE(f.d->CmdOpciones[0]->isEnabled());
     f.d->CmdOpciones[1]->click(); // empty list: the dialog is not opened
@@ -283,4 +285,20 @@ TEST(Frm582, unClicEnElEjercicioVacioEmpiezaPorSuPrimeraPosicion) {
     EXPECT_EQ(f.d->MkePeriodo->cursorPosition(), 0);
     QTest::keyClicks(f.d->MkePeriodo, QStringLiteral("2016"));
     EXPECT_EQ(f.d->MkePeriodo->displayText(), QStringLiteral("2016"));
+}
+
+TEST(Frm582, todasLasPestanasSeVenAlAbrir) {
+    Formulario f;
+    f.abrir();
+    f.d->SSTab1->setTabVisible(3, true);
+    f.d->show();
+    QApplication::processEvents();
+    QTabBar* barra = f.d->SSTab1->tabBar();
+    for (int i = 0; i < f.d->SSTab1->count(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect r = barra->tabRect(i);
+        EXPECT_GE(r.left(), 0);
+        EXPECT_LE(r.right(), barra->width());
+        EXPECT_LE(barra->mapTo(f.d.get(), r.topRight()).x(), f.d->width());
+    }
 }

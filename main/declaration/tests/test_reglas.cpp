@@ -63,8 +63,8 @@ TEST(ReglasDeclaracion, seOfrecenLosDeclarantesDelTipoVisiblesParaElUsuario) {
     // An administrator sees every user's declarants.
     f.sql(QStringLiteral("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('PRUEBA', '0')"));
     EXPECT_EQ(codigos(ItemsDeclarantes(f.sesion, 1), 8), (QStringList{"12345678", "87654321"}));
-    // ... but the names are read from his own rows only.
-    EXPECT_FALSE(LeerDeclarante(f.sesion, 1, ItemsDeclarantes(f.sesion, 1).at(1)).encontrado);
+    // ... and the one he chooses is read from its own row, whoever registered it.
+    EXPECT_TRUE(LeerDeclarante(f.sesion, 1, ItemsDeclarantes(f.sesion, 1).at(1)).encontrado);
 }
 
 TEST(ReglasDeclaracion, elDeclaranteSeLeeComoPersonaOEmpresa) {
@@ -149,8 +149,8 @@ TEST(ReglasDeclaracion, laCabeceraCompletaSeRevisaContraLoRegistradoYElConyuge) 
     f.sql(QStringLiteral("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario) "
                          "VALUES (1, '12345678', '2014', '4817')"));
     EXPECT_EQ(falla(0), QStringLiteral("0|La declaración ya ha sido registrada."));
-    // Once the key is frozen, the form edits that very declaration.
-    d.periodoHabilitado = false;
+    // Once the form has stored the declaration, it edits that very declaration.
+    d.claveNueva = false;
     EXPECT_EQ(falla(0), QString());
     d.periodo = QStringLiteral("2025");
     EXPECT_EQ(falla(1), QStringLiteral("0|El ejercicio no es válido."));

@@ -7,7 +7,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QLabel>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -36,10 +40,18 @@ int main(int argc, char** argv) {
         d.SSTab1->setCurrentIndex(0);
     };
     nuevo.lstTipPer->item(7)->setCheckState(Qt::Checked);
+    // The longest names the family has: a description and type names that must fit their boxes.
+    nuevo.activateWindow();
+    nuevo.TxtValor[106]->setFocus();
+    nuevo.TxtValor[106]->setText(QStringLiteral("050203"));
+    QFocusEvent fuera(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(nuevo.TxtValor[106], &fuera);
+    nuevo.cbocasilla[107]->setCurrentIndex(5);
+    nuevo.cbocasilla[109]->setCurrentIndex(nuevo.cbocasilla[109]->count() - 2);
     guardar(nuevo, QStringLiteral("nuevo"));
 
     s.ModoPredio = QStringLiteral("1");
-    const QVariantList fila{"01", "9245",  "",        "",  "",      "",       "",   "",      "",
+    const QVariantList fila{"01", "9612",  "",        "",  "",      "",       "",   "",      "",
                             "",   "",      "",        "",  "",      "2005",   "08", "50.00", "01000001",
                             "",   "3.000", "1000.00", "3", "CANJE", "TALLER", "1",  "75.00", "0"};
     kvt::FrmDetPred extranjero(s, decl, fila, nullptr);

@@ -1,11 +1,13 @@
 #include "FrmDetPred.h"
 #include "PrediosPrueba.h"
+#include "ReglasDeclaracion.h"
 #include "UbigeoKVT.h"
 #include "frmubigeo.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +145,7 @@ TEST(FrmDetPred, alExtranjeroYDeVuelta) {
     EXPECT_FALSE(d->TxtValorSol->isEnabled());
     EXPECT_TRUE(d->TxtValorSol->text().isEmpty());
     EXPECT_TRUE(d->modificado());
+    EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.ultimo().toStdString();
 
     Dialogo::teclear(d->TxtValorDol, QStringLiteral("1000"));
     EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("3,618.00"));
@@ -322,4 +327,167 @@ TEST(FrmDetPred, elSelectorDeUbigeoLlenaElCodigoYSuDescripcion) {
     Dialogo::elegir(d->cboPais, QStringLiteral("9245"), 4);
     d->cmdUbicacion->click();
     EXPECT_TRUE(d->TxtValor[106]->text().isEmpty());
+}
+
+TEST(FrmDetPred, abrirYAceptarSinCambiosGuardaLaFilaTalComoEstaba) {
+    // Rows as the working table holds them; a home property's row may carry dollars too
+    // (packages bring such rows): its soles are its own, not the dollars' at the year's rate.
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"local con dolares", "(3, '01', '01', '', '10000000', '', '0', '90.50', '2010', '100.00', '9589', '1000.00', "
+                              "'3.618', '5000.00', '1', '010101', '', '', '01', 'LOS PINOS', '12', '', '', '', '', '', '')"},
+        {"local", "(3, '01', '08', 'PERMUTA', '10000001', 'TALLER', '1', '90.50', '2010', '40.00', '9589', '', "
+                  "'3.618', '250000.00', '0', '010101', '', '', '01', 'LOS PINOS', '12', '', '', '', '', '', '')"},
+        {"extranjero", "(3, '02', '02', '', '01000000', '', '1', '75.00', '2005', '', '9245', '1000.00', '3.618', "
+                       "'3618.00', '1', '', '', '', '', '', '', '', '', '', '', '', '')"},
+    };
+    for (const auto& [nombre, valores] : casos) {
+        SCOPED_TRACE(nombre);
+        Dialogo f;
+        f.sesion.ModoPredio = QStringLiteral("1");
+        f.sql(QStringLiteral("INSERT INTO TMPF4817DET (correl_pred, tipo_predio, forma_adq, des_forma_adq, uso_predio, "
+                             "des_uso_predio, ind_uso_pred, num_metros_pred, anho_adq, porc_part, cod_pais, "
+                             "mto_valor_dol, tipo_cambio, mto_valor_sol, ind_per_repr, cod_ubigeo, tip_zona, des_zona, "
+                             "tip_via, des_via, numero, kilometro, manzana, interior, departamento, lote, referencia) "
+                             "VALUES ") +
+              QString::fromLatin1(valores));
+        const auto leer = [&f](const QString& sentencia) {
+            const auto r = f.sesion.BaseDatos.fila(sentencia);
+            QVariantList v;
+            for (int i = 0; r && i < r->count(); ++i)
+                v << r->value(i);
+            return v;
+        };
+        const QVariantList antes = leer(QStringLiteral("SELECT * FROM TMPF4817DET"));
+        auto d = f.abrir(leer(sentenciaGrillaPredios()));
+        EXPECT_FALSE(d->modificado());
+        EXPECT_TRUE(d->CmdAceptar_Click()) << f.mensajes.ultimo().toStdString();
+        EXPECT_EQ(leer(QStringLiteral("SELECT * FROM TMPF4817DET")), antes);
+    }
+}
+
+// Opening a stored property, walking through every field and both tabs, and leaving asks nothing
+// and stores nothing: only a value the user changes counts.
+class AbrirYSalir : public ::testing::TestWithParam<int> {};
+
+TEST_P(AbrirYSalir, sinCambiosNoPregunta) {
+    Dialogo f;
+    f.sesion.ModoPredio = QStringLiteral("1");
+    f.sesion.ModoAccion = 1;
+    const QVariantList local{"01",      "9589",  "010101", "01",   "CENTRO", "01",      "LIMA", "12",  "",
+                             "",        "A",     "",       "",     "PARQUE", "2005",    "01",   "50.00",
+                             "1000000", "3,000.00", "3.000", "",   "2",      "",        "",     "0",
+                             "75.00",   "1"};
+    const QVariantList extranjero{"02",       "9245",  "",        "",  "",      "",       "",   "",      "",
+                                  "",         "",      "",        "",  "",      "2005",   "08", "50.00", "01000001",
+                                  "3,000.00", "3.000", "1000.00", "4", "CANJE", "TALLER", "1",  "75.00", "1"};
+    auto d = f.abrir(GetParam() == 0 ? local : extranjero);
+    for (int pestana : {0, 1, 0}) {
+        d->SSTab1->setCurrentIndex(pestana);
+        for (int i = 0; i < 30; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_FALSE(d->modificado());
+    d->CmdSalir->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.ultimo().toStdString();
+    EXPECT_FALSE(d->guardado());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmDetPred, AbrirYSalir, ::testing::Values(0, 1));
+
+TEST(FrmDetPred, unClicEnElUsoOEspacioMarcanSuCasilla) {
+    Dialogo f;
+    auto d = f.abrir();
+    d->SSTab1->setCurrentIndex(1);
+    QListWidget* l = d->lstTipPer;
+    const auto centroDelTexto = [l](int fila) {
+        const QRect r = l->visualItemRect(l->item(fila));
+        return QPoint(r.left() + r.width() / 2, r.center().y());
+    };
+    const auto casilla = [l](int fila) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(l->viewport());
+        opt.rect = l->visualItemRect(l->item(fila));
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, l).center();
+    };
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centroDelTexto(2));
+    EXPECT_EQ(l->item(2)->checkState(), Qt::Checked);
+    EXPECT_TRUE(d->modificado());
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, centroDelTexto(2));
+    EXPECT_EQ(l->item(2)->checkState(), Qt::Unchecked);
+    // The box itself still toggles once.
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, casilla(3));
+    EXPECT_EQ(l->item(3)->checkState(), Qt::Checked);
+    // Space on the current use; the 8th shows its detail field.
+    l->setFocus();
+    l->setCurrentRow(7);
+    QTest::keyClick(l, Qt::Key_Space);
+    EXPECT_EQ(l->item(7)->checkState(), Qt::Checked);
+    EXPECT_TRUE(d->TxtUsoPredio->isVisible());
+    QTest::keyClick(l, Qt::Key_Space);
+    EXPECT_EQ(l->item(7)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(l->item(3)->checkState(), Qt::Checked);
+}
+
+// A year without an exchange rate is reported as soon as a country abroad is chosen; the years
+// after the module's own rates have the family's.
+TEST(FrmDetPred, sinTipoDeCambioLoDiceAlElegirUnPaisExtranjero) {
+    struct Caso {
+        const char* ejercicio;
+        bool aviso;
+    };
+    for (const Caso& c : {Caso{"2001", true}, Caso{"2022", false}, Caso{"2024", false}}) {
+        SCOPED_TRACE(c.ejercicio);
+        Dialogo f;
+        f.decl.ejercicio = QString::fromLatin1(c.ejercicio);
+        auto d = f.abrir();
+        EXPECT_TRUE(f.mensajes.entradas.empty());
+        Dialogo::elegir(d->cboPais, QStringLiteral("9245"), 4);
+        EXPECT_EQ(f.mensajes.textos(), c.aviso ? QStringList{kMsgSinTipoCambio} : QStringList{});
+        Dialogo::elegir(d->cboPais, QStringLiteral("9589"), 4);
+        EXPECT_EQ(f.mensajes.entradas.size(), c.aviso ? 1u : 0u);
+    }
+}
+
+// With the family's longest names in every box, each control lies whole inside its tab, each box
+// shows its text whole, and the fields are found by the labels beside them.
+TEST(FrmDetPred, todoCabeEnSuPestanaYCadaCampoTieneSuEtiqueta) {
+    Dialogo f;
+    auto d = f.abrir();
+    EXPECT_EQ(d->cboPais->accessibleName(), QStringLiteral("País:"));
+    EXPECT_EQ(d->TxtValor[106]->accessibleName(), QStringLiteral("Ubigeo:"));
+    for (auto* l : d->findChildren<QLabel*>())
+        if (l->buddy() == d->TxtValor[106]) EXPECT_EQ(l->text(), QStringLiteral("Ubigeo:"));
+    Dialogo::teclear(d->TxtValor[106], QStringLiteral("050203"));
+    d->TxtValor[108]->setFocus();
+    Dialogo::elegir(d->cbocasilla[107], QStringLiteral("05"));
+    Dialogo::elegir(d->cbocasilla[109], QStringLiteral("10"));
+    ASSERT_FALSE(d->lblDesUbi->text().isEmpty());
+    QApplication::processEvents();
+    const auto revisar = [&] {
+        QWidget* pagina = d->SSTab1->currentWidget();
+        for (QWidget* w : pagina->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->parentWidget() != pagina) continue;
+            SCOPED_TRACE(w->objectName().toStdString() + " " + w->accessibleName().toStdString());
+            EXPECT_TRUE(pagina->rect().contains(w->geometry())) << w->geometry().right();
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->frameShape() != QFrame::NoFrame) {
+                EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+                    << l->text().toStdString();
+                // Its border shows on every side: each edge differs from the box's inside.
+                const QImage img = l->grab().toImage();
+                const QColor dentro = img.pixelColor(img.width() / 2, img.height() - 4);
+                for (const QPoint p : {QPoint(0, img.height() / 2), QPoint(img.width() - 1, img.height() / 2),
+                                       QPoint(img.width() / 2, 0), QPoint(img.width() / 2, img.height() - 1)})
+                    EXPECT_NE(img.pixelColor(p), dentro) << p.x() << "," << p.y();
+            }
+        }
+    };
+    revisar();
+    Dialogo::elegir(d->cboPais, QStringLiteral("9612"), 4);
+    QApplication::processEvents();
+    revisar();
+    d->SSTab1->setCurrentIndex(1);
+    QApplication::processEvents();
+    revisar();
 }

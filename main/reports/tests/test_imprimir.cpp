@@ -91,7 +91,13 @@ TEST(ImprimirRango, elDialogoAvisaOPrevisualizaYSigueAbierto) {
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Impresión de 3 páginas"));
     EXPECT_EQ(d.txtTotPaginas->text(), "3");
     EXPECT_EQ(d.txtPagDesde->text(), "1");
-    EXPECT_TRUE(d.txtPagHasta->text().isEmpty());
+    EXPECT_EQ(d.txtPagHasta->text(), "3");
+    // What it proposes previews the whole report at once.
+    d.preliminar();
+    EXPECT_EQ(mostrados, QStringList{"00000001.PRN"});
+    EXPECT_EQ(f.sesion.PaginaDesde, 1);
+    EXPECT_EQ(f.sesion.PaginaHasta, 3);
+    mostrados.clear();
 
     d.txtPagDesde->setText("2");
     d.txtPagHasta->setText("1");
@@ -100,7 +106,7 @@ TEST(ImprimirRango, elDialogoAvisaOPrevisualizaYSigueAbierto) {
     EXPECT_EQ(f.mensajes.entradas[0].titulo, d.windowTitle());
     EXPECT_EQ(f.mensajes.entradas[0].icono, Icono::Error);
     EXPECT_TRUE(mostrados.isEmpty());
-    EXPECT_EQ(f.sesion.PaginaDesde, 0);
+    EXPECT_EQ(f.sesion.PaginaHasta, 3); // a refused range leaves the last one as it was
 
     d.txtPagHasta->setText("2.6");
     d.preliminar();

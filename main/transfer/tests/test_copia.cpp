@@ -234,7 +234,11 @@ TEST_F(Copia, ElDialogoPreguntaAntesDeSobreescribirYAvisaAlTerminar) {
     EXPECT_EQ(mensajes.ultimo(), kOrigenInvalido);
     EXPECT_EQ(mensajes.entradas.back().titulo, QStringLiteral("Copia "));
     d.MkePeriodoDel->setText(QStringLiteral("2014"));
-    d.MkePeriodoAl->setText(QStringLiteral("2016"));
+    // A click at the end of the empty year field still types the year from its start.
+    d.show();
+    QTest::mouseClick(d.MkePeriodoAl, Qt::LeftButton, {}, QPoint(d.MkePeriodoAl->width() - 4, 5));
+    QTest::keyClicks(d.MkePeriodoAl, QStringLiteral("2016"));
+    EXPECT_EQ(d.MkePeriodoAl->displayText(), QStringLiteral("2016"));
     mensajes.limpiar();
 
     mensajes.respuestas = {Respuesta::No};

@@ -332,6 +332,8 @@ const std::vector<Rechazo>& rechazos() {
          "La entrada «PR201000000012020CAB.TXT» del paquete está dañada."},
         {"noZipArchiveAtAll", [](Paquete&) {}, [](const QString& ruta) { escribirBytes(ruta, "no es un zip"); },
          kErrorDescomprimir, "El archivo PR201000000012020.ZIP no es un archivo comprimido o está dañado."},
+        {"aPackageThatIsGone", [](Paquete&) {}, [](const QString& ruta) { QFile::remove(ruta); },
+         kErrorDescomprimir, "No se encontró el archivo PR201000000012020.ZIP."},
         {"noneOfTheFiles", [](Paquete& p) { p = {{"OTRO.TXT", "x"}}; }, {}, kErrorDescomprimir,
          "El archivo PR201000000012020.ZIP no contiene ninguno de los archivos PR201000000012020CAB.TXT, "
          "PR201000000012020COM.TXT, PR201000000012020DET.TXT, PR201000000012020NDM.TXT."},
@@ -449,6 +451,33 @@ TEST_F(Importacion, contestarNoDejaTodoComoEstaba) {
     EXPECT_EQ(f.mensajes.entradas.size(), 1u);
     EXPECT_EQ(foto(f.sesion.BaseDatos), antes);
     EXPECT_TRUE(archivosTemporales().isEmpty());
+}
+
+// Rows of the declaration without its F4817CAB row (a CAB row alone, a property alone ...) are a
+// declaration all the same: the import asks before replacing them.
+TEST_F(Importacion, cualquierFilaDeLaDeclaracionHacePreguntar) {
+    escribirZip(zip(), paqueteBueno());
+    const char* const restos[] = {
+        "INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario, estado) VALUES (6, ?, '2020', '4817', 0)",
+        "INSERT INTO F4817COMP (tip_doc_d, doc_id_d, periodo, formulario) VALUES (6, ?, '2020', '4817')",
+        "INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred) VALUES (6, ?, '2020', '4817', 9)",
+        "INSERT INTO F4817NODOM (tip_doc_d, doc_id_d, periodo, formulario) VALUES (6, ?, '2020', '4817')",
+    };
+    for (const char* resto : restos) {
+        SCOPED_TRACE(resto);
+        for (const char* t : {"CAB", "F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"})
+            f.sql(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        f.sql(QLatin1String(resto), {kRuc});
+        const QString antes = foto(f.sesion.BaseDatos);
+        f.mensajes.limpiar();
+        f.mensajes.respuestas = {Respuesta::No};
+        Importador imp(f.sesion, kTitulo);
+        EXPECT_FALSE(imp.ImportaPaquete(kRuc, QStringLiteral("2020"), zip()));
+        EXPECT_EQ(f.mensajes.textos(), QStringList{kSobreescribir});
+        EXPECT_EQ(foto(f.sesion.BaseDatos), antes);
+        ASSERT_TRUE(importar());
+        EXPECT_EQ(f.contar(QStringLiteral("F4817DET"), QStringLiteral("correl_pred = 9")), 0);
+    }
 }
 
 // A declaration stored by the declaration form, written out as a package line by line (every
