@@ -84,7 +84,7 @@ FrmEnvio::FrmEnvio(Mensajes& mensajes, const QString& carpetaProgramas, QWidget*
     v->addLayout(botones);
     resize(620, 320);
     mostrarResumen = [this](const QString& envio, const QString& ruta) {
-        VerResumenEnvio v(envio, ruta, this);
+        VerResumenEnvio v(envio, ruta, mensajes_, this);
         v.exec();
     };
     cargar();
@@ -149,8 +149,9 @@ bool FrmEnvio::enviarSeleccionada() {
     return true;
 }
 
-VerResumenEnvio::VerResumenEnvio(const QString& envio, const QString& ruta, QWidget* padre)
-    : QDialog(padre), abrirCarpeta([](const QUrl& url) { return QDesktopServices::openUrl(url); }), ruta_(ruta) {
+VerResumenEnvio::VerResumenEnvio(const QString& envio, const QString& ruta, Mensajes& mensajes, QWidget* padre)
+    : QDialog(padre), abrirCarpeta([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      mensajes_(mensajes), ruta_(ruta) {
     setObjectName(QStringLiteral("VerResumenEnvio"));
     setWindowTitle(QStringLiteral("Resumen de envío"));
     lblEnvio = new QLabel(envio, this);
@@ -175,8 +176,13 @@ VerResumenEnvio::VerResumenEnvio(const QString& envio, const QString& ruta, QWid
     cmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
     cmdCerrar->setDefault(true);
-    connect(cmdAbrirCarpeta, &QPushButton::clicked, this,
-            [this] { abrirCarpeta(QUrl::fromLocalFile(QFileInfo(ruta_).absolutePath())); });
+    connect(cmdAbrirCarpeta, &QPushButton::clicked, this, [this] {
+        const QString carpeta = QFileInfo(ruta_).absolutePath();
+        if (!abrirCarpeta(QUrl::fromLocalFile(carpeta)))
+            mensajes_.error(windowTitle(),
+                            QStringLiteral("No se pudo abrir la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)),
+                            this);
+    });
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* botones = new QHBoxLayout;

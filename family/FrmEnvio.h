@@ -50,7 +50,8 @@ private:
 class VerResumenEnvio : public QDialog {
     Q_OBJECT
 public:
-    VerResumenEnvio(const QString& envio, const QString& ruta, QWidget* padre = nullptr);
+    // `mensajes` says when the folder could not be opened.
+    VerResumenEnvio(const QString& envio, const QString& ruta, Mensajes& mensajes, QWidget* padre = nullptr);
 
     QLabel* lblEnvio = nullptr;
     QPlainTextEdit* txtResumen = nullptr;
@@ -62,6 +63,7 @@ public:
     std::function<bool(const QUrl&)> abrirCarpeta;
 
 private:
+    Mensajes& mensajes_;
     QString ruta_;
 };
 

@@ -196,7 +196,7 @@ std::vector<FilaParametro> filasReferencia(int ultimoAnioUit) {
     // yearly update would bring them, so that a property abroad can be declared for every year the
     // declaration form offers. Demonstration values, not official ones.
     for (int anio = kPrimerAnioCambioFamilia; anio <= ultimoAnioUit; ++anio) {
-        const int milesimas = 3750 + 25 * (anio - kPrimerAnioCambioFamilia);
+        const int milesimas = 3741 + 27 * (anio - kPrimerAnioCambioFamilia);
         filas.push_back(fila("924", QString::number(anio) + QStringLiteral("1231"),
                              QStringLiteral("%1.%2").arg(milesimas / 1000).arg(milesimas % 1000, 3, 10, QLatin1Char('0'))));
     }

@@ -34,7 +34,7 @@ UbigeoKVT::UbigeoKVT(Sesion& s, QWidget* padre) : QWidget(padre), s_(s) {
     }
     lblUbigeo = new QLabel(this);
     lblUbigeo->setObjectName(QStringLiteral("lblUbigeo"));
-    lblUbigeo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblUbigeo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     lblUbigeo->setWordWrap(true);
     lblUbigeo->setMinimumHeight(lblUbigeo->fontMetrics().height() * 2 + 6);
     lblUbigeo->setAccessibleName(QStringLiteral("Ubigeo"));

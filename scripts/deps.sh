@@ -10,6 +10,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xdotool x11-utils imagemagick
+  xdg-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

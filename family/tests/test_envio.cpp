@@ -189,7 +189,7 @@ TEST_F(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
     ASSERT_TRUE(QFile::exists(ruta)) << ruta.toStdString();
 
     // The summary's window: its text, where it is, and its folder opened on request.
-    VerResumenEnvio v(envio, ruta);
+    VerResumenEnvio v(envio, ruta, f.mensajes);
     QStringList lineas;
     ASSERT_TRUE(leerArchivoWin(ruta, &lineas));
     EXPECT_EQ(v.txtResumen->toPlainText(), lineas.join('\n'));
@@ -202,6 +202,11 @@ TEST_F(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
     };
     v.cmdAbrirCarpeta->click();
     EXPECT_EQ(abiertas, QList<QUrl>{QUrl::fromLocalFile(f.carpeta() + "RPT")});
+    EXPECT_TRUE(f.mensajes.entradas.empty());
+    // A desktop that cannot open it says so.
+    v.abrirCarpeta = [](const QUrl&) { return false; };
+    v.cmdAbrirCarpeta->click();
+    EXPECT_EQ(f.mensajes.textos(), QStringList{"No se pudo abrir la carpeta " + f.carpeta() + "RPT."});
     EXPECT_EQ(enviada.count(), 1);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 

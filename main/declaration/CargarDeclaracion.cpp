@@ -192,6 +192,12 @@ void CargarDeclaracion(Frm582& f, Sesion& s, const ClaveDeclaracion& k) {
     }
     seleccionar(f.cmbTipDoc, [&](const QString& item) { return item.left(2).trimmed().toInt() == k.tipoDoc; });
     seleccionar(f.cmbNumDoc, [&](const QString& item) { return item.left(15).trimmed() == k.numDoc.trimmed(); });
+    // A declarant the list leaves out (an 8-digit RUC not yet moved to its 11 digits) still owns
+    // the declaration being opened: without him the form would save it under no number at all.
+    if (f.cmbNumDoc->currentIndex() < 0 && f.cmbTipDoc->currentIndex() >= 0 && !k.numDoc.trimmed().isEmpty()) {
+        f.cmbNumDoc->addItem(ItemDeclarante(s, k.tipoDoc, k.numDoc));
+        f.cmbNumDoc->setCurrentIndex(f.cmbNumDoc->count() - 1);
+    }
     f.MkePeriodo->setText(k.periodo);
     for (QWidget* w : std::initializer_list<QWidget*>{f.cmbTipDoc, f.cmbNumDoc, f.MkePeriodo})
         w->setEnabled(false);

@@ -326,7 +326,7 @@ QWidget* Frm582::construirDetalle() {
     v->addWidget(GrdDatos, 1);
     lblNumTrab = new QLabel(textoRegistros(0));
     lblNumTrab->setObjectName(QStringLiteral("lblNumTrab"));
-    lblNumTrab->setFrameShape(QFrame::Panel);
+    lblNumTrab->setFrameShape(QFrame::StyledPanel);
     lblNumTrab->setFrameShadow(QFrame::Sunken);
     lblNumTrab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblNumTrab->setMinimumWidth(lblNumTrab->fontMetrics().horizontalAdvance(textoRegistros(99999)) + 16);
@@ -395,7 +395,7 @@ QWidget* Frm582::construirNoDomiciliado() {
     cboPais->setMinimumContentsLength(25);
     lblNomPais = new QLabel;
     lblNomPais->setObjectName(QStringLiteral("lblNomPais"));
-    lblNomPais->setFrameShape(QFrame::Panel);
+    lblNomPais->setFrameShape(QFrame::StyledPanel);
     lblNomPais->setFrameShadow(QFrame::Sunken);
     lblNomPais->setMinimumWidth(anchoCaracteres(lblNomPais, 20));
     cbTipDocNoDom = lista("cbTipDocNoDom");

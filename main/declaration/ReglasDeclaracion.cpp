@@ -61,16 +61,26 @@ QStringList ItemsTipoDocConyuge(Sesion& s) {
     return ItemsComboTipoDoc(s, Programa::Rw4817, doc044::kBanderaConyuge, false, true);
 }
 
+namespace {
+QString itemDeclarante(const QString& numero, const QString& nombre) {
+    return numero.left(15).trimmed() + QString(11, u' ') + nombre + QString(10, u' ');
+}
+} // namespace
+
 QStringList ItemsDeclarantes(Sesion& s, int tipo) {
     QStringList items;
     if (tipo < 0) return items;
     const ConsultaSql c = ConsultaDeclarantes(s, QString::number(tipo));
     QSqlQuery q = s.BaseDatos.consultar(c.sql, c.valores);
-    while (q.next()) {
-        items << q.value(1).toString().left(15).trimmed() + QString(11, u' ') + q.value(3).toString() +
-                     QString(10, u' ');
-    }
+    while (q.next())
+        items << itemDeclarante(q.value(1).toString(), q.value(3).toString());
     return items;
+}
+
+QString ItemDeclarante(Sesion& s, int tipo, const QString& numero) {
+    const QVariant nombre = s.BaseDatos.valor(
+        QStringLiteral("SELECT Nombre FROM CONT WHERE Tip_doc_d = ? AND Doc_id_d = ?"), {tipo, numero.trimmed()});
+    return itemDeclarante(numero, nombre.toString());
 }
 
 QStringList ItemsListaCodigo(Sesion& s, const QString& numero, int ancho) {

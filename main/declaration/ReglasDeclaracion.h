@@ -83,6 +83,8 @@ QStringList ItemsTipoDocConyuge(Sesion& s);
 // The declarants of the type visible to the user: number (trimmed first 15 characters), 11
 // blanks, name, 10 blanks.
 QStringList ItemsDeclarantes(Sesion& s, int tipo);
+// The item of one declarant, in that layout, with his name from CONT (whoever registered him).
+QString ItemDeclarante(Sesion& s, int tipo, const QString& numero);
 // Argumento, 3 blanks and the first `ancho` characters of Funcion of every row of the list
 // (declarant type 920 with 60, domicile condition 047 with 30).
 QStringList ItemsListaCodigo(Sesion& s, const QString& numero, int ancho);

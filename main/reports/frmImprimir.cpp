@@ -281,7 +281,7 @@ frmImprimir::frmImprimir(Sesion& s, BarradeEstadoKVT* barra, QWidget* principal)
     Dta1 = new QLabel(this);
     Dta1->setObjectName(QStringLiteral("Dta1"));
     Dta1->setGeometry(tw(120, 3480, 2415, 345));
-    Dta1->setFrameShape(QFrame::Panel);
+    Dta1->setFrameShape(QFrame::StyledPanel);
     Dta1->setFrameShadow(QFrame::Sunken);
     Dta1->setIndent(4);
 

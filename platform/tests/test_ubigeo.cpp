@@ -1,3 +1,4 @@
+#include "BordePrueba.h"
 #include "FamiliaPrueba.h"
 #include "UbigeoKVT.h"
 
@@ -43,6 +44,8 @@ TEST(UbigeoKVT, listasEnlazadasDesdeUnCodigo) {
     EXPECT_EQ(u.cboDistrito->currentText(), QStringLiteral("ALAMEDA"));
     EXPECT_EQ(u.codigoubigeo(), QStringLiteral("150102"));
     EXPECT_EQ(u.descripcionubigeo(), QStringLiteral("MONTEVERDE-RIOCLARO-ALAMEDA"));
+    u.show();
+    EXPECT_TRUE(bordeCompleto(u.lblUbigeo));
 
     // Another province empties the district: the code is then only as precise as the choice.
     u.cboProvincia->setCurrentIndex(u.cboProvincia->findText(QStringLiteral("LAGUNAS")));

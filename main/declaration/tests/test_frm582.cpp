@@ -1,3 +1,4 @@
+#include "BordePrueba.h"
 #include "Fixture582.h"
 #include "Frm582.h"
 
@@ -285,6 +286,23 @@ TEST(Frm582, unClicEnElEjercicioVacioEmpiezaPorSuPrimeraPosicion) {
     EXPECT_EQ(f.d->MkePeriodo->cursorPosition(), 0);
     QTest::keyClicks(f.d->MkePeriodo, QStringLiteral("2016"));
     EXPECT_EQ(f.d->MkePeriodo->displayText(), QStringLiteral("2016"));
+}
+
+TEST(Frm582, lasCajasDeSoloLecturaMuestranSuBordeEntero) {
+    Formulario f;
+    f.abrir();
+    f.d->SSTab1->setTabVisible(3, true);
+    f.d->show();
+    for (int pestana : {1, 3}) {
+        f.d->SSTab1->setTabEnabled(pestana, true);
+        f.d->SSTab1->setCurrentIndex(pestana);
+        QApplication::processEvents();
+    }
+    f.d->lblNomPais->setText(QStringLiteral("KORVALIA"));
+    for (QLabel* l : {f.d->lblNumTrab, f.d->lblNomPais}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_TRUE(bordeCompleto(l));
+    }
 }
 
 TEST(Frm582, todasLasPestanasSeVenAlAbrir) {

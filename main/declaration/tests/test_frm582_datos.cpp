@@ -155,6 +155,28 @@ TEST(Frm582Datos, elAdministradorVeYGrabaLosNombresDelDeclaranteDeOtroUsuario) {
     EXPECT_EQ(f.escrito(guardados), QStringLiteral("DIAZ/SOTO/ANA"));
 }
 
+TEST(Frm582Datos, laDeclaracionDeUnRucDeOchoDigitosSeAbreYSeGrabaBajoSuNumero) {
+    Datos582 f;
+    // Where the RUC's length is exact, the declarant list offers 11-digit RUCs only; his
+    // declaration came before.
+    f.sql(QStringLiteral("UPDATE PARAM SET Funcion = substr(Funcion, 1, 129) || '1' || substr(Funcion, 131) "
+                         "WHERE Numero = '044' AND Argumento = '6'"));
+    ASSERT_TRUE(ItemsDeclarantes(f.sesion, 6).isEmpty());
+    f.declarante(6, QStringLiteral("20100070"), QStringLiteral("PRUEBA"), QStringLiteral("ANTIGUA SA"), 1);
+    f.sql(QStringLiteral("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario, estado) "
+                         "VALUES (6, '20100070', '2014', '4817', 9)"));
+    f.sql(QStringLiteral("INSERT INTO F4817CAB (tip_doc_d, doc_id_d, periodo, formulario, des_nombres, ind_tip_decl, "
+                         "ind_domic, ind_represent) VALUES (6, '20100070', '2014', '4817', 'ANTIGUA SA', '01', '1', "
+                         "'0')"));
+    const ClaveDeclaracion k{6, QStringLiteral("20100070"), QStringLiteral("2014"), false, {}, {}};
+    f.abrir(&k);
+    EXPECT_TRUE(f.d->cmbNumDoc->currentText().startsWith(QStringLiteral("20100070 ")));
+    EXPECT_EQ(f.d->txtNombre->text(), QStringLiteral("ANTIGUA SA"));
+    f.d->CmdGrabar->click();
+    EXPECT_EQ(f.contar(QStringLiteral("CAB")), 1);
+    EXPECT_EQ(f.escrito("SELECT doc_id_d || '/' || des_nombres FROM F4817CAB"), QStringLiteral("20100070/ANTIGUA SA"));
+}
+
 TEST(Frm582Datos, laPestanaNoDomiciliadoSigueAlEjercicioYAlDomicilioElUltimoQueCambie) {
     struct Caso {
         const char* nombre;

@@ -1,4 +1,5 @@
 #include "FrmDetPred.h"
+#include "BordePrueba.h"
 #include "PrediosPrueba.h"
 #include "ReglasDeclaracion.h"
 #include "UbigeoKVT.h"
@@ -474,12 +475,7 @@ TEST(FrmDetPred, todoCabeEnSuPestanaYCadaCampoTieneSuEtiqueta) {
             if (auto* l = qobject_cast<QLabel*>(w); l && l->frameShape() != QFrame::NoFrame) {
                 EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
                     << l->text().toStdString();
-                // Its border shows on every side: each edge differs from the box's inside.
-                const QImage img = l->grab().toImage();
-                const QColor dentro = img.pixelColor(img.width() / 2, img.height() - 4);
-                for (const QPoint p : {QPoint(0, img.height() / 2), QPoint(img.width() - 1, img.height() / 2),
-                                       QPoint(img.width() / 2, 0), QPoint(img.width() / 2, img.height() - 1)})
-                    EXPECT_NE(img.pixelColor(p), dentro) << p.x() << "," << p.y();
+                EXPECT_TRUE(bordeCompleto(l));
             }
         }
     };

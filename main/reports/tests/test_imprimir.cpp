@@ -1,3 +1,4 @@
+#include "BordePrueba.h"
 #include "FamiliaPrueba.h"
 #include "ImprimirQt.h"
 #include "Reportes.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -180,6 +182,8 @@ TEST(Imprimir, unaListaVaciaNoHaceNada) {
     d.mostrarRango = [&](frmImpxPag&) { ++rangos; };
     d.imprimirArchivo = [&](const QString&) { ++impresos; };
     EXPECT_FALSE(d.grdContrib->isEnabled());
+    d.show();
+    EXPECT_TRUE(bordeCompleto(d.Dta1)); // the position box, framed on every side
     d.preliminar();
     d.imprimir();
     EXPECT_EQ(rangos + impresos, 0);
