@@ -198,6 +198,64 @@ void registrarEnvio(Instalacion& in, Sesion& s) {
 
 // ---- Tables -------------------------------------------------------------------------------------
 
+// The column part of a CREATE TABLE text, blanks collapsed and in one case: two tables whose
+// texts agree here follow the same column rules, whatever their names.
+QString reglasColumnas(const QString& crear) {
+    return crear.mid(crear.indexOf(u'(')).simplified().toUpper();
+}
+
+// A module table made before, by another version or another tool, whose column rules are not the
+// module's (a date or a text that must be filled where the programs store Null or ""). Nothing
+// when the table is the module's own, or is a view.
+std::optional<QString> tablaConOtrasReglas(BaseDatos& bd, const TablaModulo& t) {
+    const QString real = bd.tablaReal(t.nombre);
+    if (real.isEmpty()) return std::nullopt;
+    const QVariant crear =
+        bd.valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {real});
+    if (!crear.isValid() || reglasColumnas(crear.toString()) == reglasColumnas(t.sentenciaCrear()))
+        return std::nullopt;
+    return real;
+}
+
+// Rebuilds the table under the module's column rules with its rows, inside the installation's
+// transaction: new table, rows copied by column name, old table dropped, new one renamed. A table
+// whose columns are not the module's, or whose rows the module's rules refuse, stays as it was
+// and is reported.
+void reconstruirTabla(Instalacion& in, BaseDatos& bd, const TablaModulo& t, const QString& real) {
+    QStringList tiene = bd.columnas(real), debe = t.nombresColumnas();
+    for (QStringList* l : {&tiene, &debe}) {
+        for (QString& c : *l)
+            c = c.toUpper();
+        l->sort();
+    }
+    const QString noSeAjusta = QStringLiteral("La tabla %1 no sigue las reglas de columnas del módulo y no se "
+                                              "pudo ajustar; queda como estaba.")
+                                   .arg(real);
+    if (tiene != debe) {
+        in.aviso(noSeAjusta);
+        return;
+    }
+    const QString nueva = QStringLiteral("kvt_nueva_") + t.nombre;
+    QString crear = t.sentenciaCrear();
+    crear.replace(0, crear.indexOf(u'('), QStringLiteral("CREATE TABLE ") + citar(nueva) + u' ');
+    const QString columnas = t.nombresColumnas().join(QStringLiteral(", "));
+    const QString pasos[] = {
+        QStringLiteral("SAVEPOINT kvt_reconstruir"),
+        QStringLiteral("DROP TABLE IF EXISTS ") + citar(nueva),
+        crear,
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(citar(nueva), columnas, citar(real)),
+        QStringLiteral("DROP TABLE ") + citar(real),
+        QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(citar(nueva), t.nombre),
+        QStringLiteral("RELEASE kvt_reconstruir")};
+    for (const QString& paso : pasos) {
+        if (in.ejecutar(paso) == Instalacion::Salida::Hecho) continue;
+        bd.ejecutar(QStringLiteral("ROLLBACK TO kvt_reconstruir"));
+        bd.ejecutar(QStringLiteral("RELEASE kvt_reconstruir"));
+        in.aviso(noSeAjusta);
+        return;
+    }
+}
+
 void crearTablas(Instalacion& in, BaseDatos& bd) {
     // A database that has the header table comes from before the non-domiciled tables existed:
     // only those two are added.
@@ -210,7 +268,11 @@ void crearTablas(Instalacion& in, BaseDatos& bd) {
     QStringList faltan;
     for (const QString& n : nombres)
         if (!bd.existeTabla(n)) faltan << n;
-    if (faltan.isEmpty()) return;
+    // Tables the module finds already made under other column rules are brought to its own.
+    std::vector<std::pair<const TablaModulo*, QString>> ajenas;
+    for (const auto& t : tablasModulo())
+        if (const auto real = tablaConOtrasReglas(bd, t)) ajenas.emplace_back(&t, *real);
+    if (faltan.isEmpty() && ajenas.empty()) return;
 
     // All or none: a database is never left with part of the module's tables.
     BaseDatos::Transaccion t(bd);
@@ -224,8 +286,9 @@ void crearTablas(Instalacion& in, BaseDatos& bd) {
             return;
         }
     }
+    for (const auto& [tabla, real] : ajenas)
+        reconstruirTabla(in, bd, *tabla, real);
     if (const ErrorMotor e = t.confirmar()) in.fallo(e);
-    // The optional columns need no further step: the definitions already let them take Null or "".
 }
 
 void marcarDeclaracionesAntiguas(Instalacion& in) {

@@ -1,19 +1,18 @@
 // rw4817: start-up checks, then the main window, whose loading reads the configuration and opens
 // the database. Each dialog's part of the program hands its opener to the main window here.
+#include "AbrirPredio.h"
 #include "Aplicacion.h"
 #include "Arranque.h"
 #include "Ayuda.h"
 #include "CargarDeclaracion.h"
 #include "Frm582.h"
 #include "FrmContAbrir.h"
-#include "FrmDetPred.h"
 #include "FrmImportaDetPredios.h"
 #include "MDIFrm.h"
 #include "frmCopia.h"
 #include "frmImprimir.h"
 
 #include <QApplication>
-#include <QLineEdit>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -35,20 +34,7 @@ int main(int argc, char** argv) {
                                                const kvt::ClaveDeclaracion* clave) {
         kvt::Frm582 f(m.sesion(), componente ? *componente : kvt::Componente{}, m.barraEstado(), padre);
         // The property dialog reads the header of the form and the grid's current row.
-        f.fijarAbridorPredio([&m](kvt::Frm582& form) {
-            const kvt::DatosDeclaracion cab = form.datos();
-            kvt::DeclaracionPredio decl;
-            decl.ejercicio = cab.periodo;
-            decl.domicilio = cab.codDomicilio();
-            decl.representaSi = cab.representante;
-            decl.representaNo = !cab.representante;
-            decl.tipoDeclarante = cab.codTipDecl();
-            const QVariantList fila = form.valoresFilaActual();
-            decl.correlModificado = fila.value(kvt::kColCorrelPred).toInt();
-            kvt::FrmDetPred d(m.sesion(), decl, fila, &form, form.MkePeriodo);
-            d.exec();
-            return d.guardado();
-        });
+        f.fijarAbridorPredio([&m](kvt::Frm582& form) { return kvt::AbrirPredio(m.sesion(), form); });
         if (clave) kvt::CargarDeclaracion(f, m.sesion(), *clave);
         f.exec();
     };

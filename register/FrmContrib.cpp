@@ -46,6 +46,8 @@ FrmContrib::FrmContrib(Sesion& s, const Componente& c, int modo, const FilaDecla
     fijarContextoAyuda(this, kContextoAyuda);
     construir();
     cargar(fila);
+    // Read-only boxes out of the Tab order with their look; arrows choose among the options.
+    EntradaDialogo::aplicar(this);
     if (modo == kCont8a11) migrar = [](FrmContrib& f) { return f.migrarRuc(); };
 }
 
@@ -193,6 +195,15 @@ void FrmContrib::construir() {
     lBotones->addWidget(cmdCancelar);
     raiz->addLayout(lBotones);
 
+    const std::pair<QWidget*, const char*> nombres[] = {
+        {optTipoDoc[0], "optTipoDoc0"}, {optTipoDoc[1], "optTipoDoc1"}, {txtNumRuc, "txtNumRuc"},
+        {txtNumRuc11, "txtNumRuc11"},   {cboCodDoc, "cboCodDoc"},       {txtDescDoc, "txtDescDoc"},
+        {TxtNumDoc, "TxtNumDoc"},       {optDesc[0], "optDesc0"},       {optDesc[1], "optDesc1"},
+        {TxtRazon, "TxtRazon"},         {TxtApePat, "TxtApePat"},       {txtApeMat, "txtApeMat"},
+        {txtNombre1, "txtNombre1"},     {cmdGrabar, "cmdGrabar"},       {cmdCancelar, "cmdCancelar"}};
+    for (const auto& [w, nombre] : nombres)
+        w->setObjectName(QString::fromLatin1(nombre));
+
     QWidget* orden[] = {optTipoDoc[0], optTipoDoc[1], txtNumRuc,  txtNumRuc11, cboCodDoc,
                         txtDescDoc,    TxtNumDoc,     optDesc[0], optDesc[1],  TxtRazon,
                         TxtApePat,     txtApeMat,     txtNombre1, cmdGrabar,   cmdCancelar};
@@ -209,7 +220,15 @@ void FrmContrib::construir() {
                        static_cast<QWidget*>(optDesc[0]), static_cast<QWidget*>(optDesc[1]),
                        static_cast<QWidget*>(cboCodDoc), static_cast<QWidget*>(txtDescDoc)})
         reglas(w, {true, false, Filtro::Ninguno});
-    reglas(txtNumRuc, {true, false, Filtro::Numero});
+    EntradaCampo* ruc = reglas(txtNumRuc, {true, false, Filtro::Numero});
+    // A valid RUC goes on to the name; the name option already chosen needs no stop.
+    ruc->siguienteCampo = [this]() -> QWidget* {
+        if (!RucValido(s_, c_, txtNumRuc->text())) return nullptr;
+        const DatosDeclarante d = datos();
+        if (modo_ == kContNuevo && ExisteDeclarante(s_, d.tipoClave(), d.numeroClave())) return nullptr;
+        QWidget* nombre = optDesc[0]->isChecked() ? TxtRazon : TxtApePat;
+        return EntradaDialogo::tomaEntrada(nombre) ? nombre : nullptr;
+    };
     reglas(txtNumRuc11, {true, false, Filtro::Numero});
     EntradaCampo* numDoc = reglas(TxtNumDoc, {true, true, Filtro::Alfanumerico});
     numDoc->antesDeTeclear = [this] {

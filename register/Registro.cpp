@@ -33,12 +33,14 @@ QString NombrePersona(const QString& apellidoP, const QString& apellidoM, const 
         .left(40);
 }
 
+bool RucValido(Sesion& s, const Componente& c, const QString& ruc) {
+    return ValidaNumeroDocumento(s, c, Programa::KVTRegDe, QString::number(kTipoRuc), ruc) &&
+           c.ValidaRuc(ruc.trimmed());
+}
+
 std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d) {
     auto codigo = [&s](int n, Campo campo) { return Falla{MensajeError(s, n), campo}; };
-    auto rucValido = [&](const QString& ruc) {
-        return ValidaNumeroDocumento(s, c, Programa::KVTRegDe, QString::number(kTipoRuc), ruc) &&
-               c.ValidaRuc(ruc.trimmed());
-    };
+    auto rucValido = [&](const QString& ruc) { return RucValido(s, c, ruc); };
 
     if (!d.porRuc) {
         if (d.numero.trimmed().isEmpty()) return codigo(10, Campo::NumeroDoc);
@@ -250,7 +252,7 @@ ConsultaSql ConsultaListaDeclarantes(Sesion& s, std::optional<std::pair<int, QSt
         "WHERE P.Numero = '044' AND trim(P.Argumento) <> '-' AND CAST(trim(P.Argumento) AS INTEGER) = "
         "C.Tip_doc_d");
     if (TipoUsuario(s) != QLatin1String("0")) {
-        c.sql += QStringLiteral(" AND C.Usuario = ?");
+        c.sql += QStringLiteral(" AND ") + mismoUsuario(QStringLiteral("C.Usuario"));
         c.valores << s.UsuarioSistema;
     }
     if (despues) {

@@ -61,6 +61,9 @@ QString MensajeDuplicado(Sesion& s, int tipo, const QString& numero);
 // A person's Nombre: "paternal maternal, names", at most 40 characters.
 QString NombrePersona(const QString& apellidoP, const QString& apellidoM, const QString& nombres);
 
+// The RUC passes the document rules for type 6 and its check digit.
+bool RucValido(Sesion& s, const Componente& c, const QString& ruc);
+
 // The checks before saving, in their order; the first failure with its message and field.
 std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d);
 

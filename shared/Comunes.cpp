@@ -38,9 +38,14 @@ ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valore
     return e;
 }
 
+QString mismoUsuario(const QString& columna) {
+    return QStringLiteral("upper(%1) = upper(?)").arg(columna);
+}
+
 QString TipoUsuario(Sesion& s) {
-    const auto f =
-        s.BaseDatos.fila(QStringLiteral("SELECT Tipo FROM CLAVES WHERE Usuario = ?"), {s.UsuarioSistema});
+    const auto f = s.BaseDatos.fila(QStringLiteral("SELECT Tipo FROM CLAVES WHERE ") +
+                                        mismoUsuario(QStringLiteral("Usuario")),
+                                    {s.UsuarioSistema});
     if (!f) return QStringLiteral("1");
     return f->value(0).toString();
 }

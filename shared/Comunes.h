@@ -24,6 +24,9 @@ ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valore
 
 // Tipo of the user's CLAVES row, "1" when the user has none.
 QString TipoUsuario(Sesion& s);
+// The condition that a user-name column names the user bound after it: the family's engine
+// compared texts without regard to case, so "ADMIN" and "admin" are one user.
+QString mismoUsuario(const QString& columna);
 // DescError of the code's ERROR row ("0000" form), "" when absent.
 QString MensajeError(Sesion& s, int codigo);
 

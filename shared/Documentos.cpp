@@ -109,7 +109,7 @@ ConsultaSql ConsultaDeclarantes(Sesion& s, const QString& tipo) {
         caracter(funcion, doc044::kPosTipoLongitud) == u'1')
         c.sql += QStringLiteral(" AND length(trim(Doc_id_d)) = 11");
     if (TipoUsuario(s) != QLatin1String("0")) {
-        c.sql += QStringLiteral(" AND Usuario = ?");
+        c.sql += QStringLiteral(" AND ") + mismoUsuario(QStringLiteral("Usuario"));
         c.valores << s.UsuarioSistema;
     }
     c.sql += QStringLiteral(" ORDER BY Tip_doc_d, Doc_id_d");

@@ -2,8 +2,14 @@
 
 #include <QLabel>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -249,6 +255,10 @@ bool EntradaCampo::teclaPulsada(QWidget* campo, QKeyEvent* e) {
             botonPorDefecto_->click();
             return true;
         }
+        if (QWidget* siguiente = siguienteCampo ? siguienteCampo() : nullptr) {
+            siguiente->setFocus(Qt::TabFocusReason);
+            return true;
+        }
         EnterComoTab(campo);
         return true;
     }
@@ -292,6 +302,204 @@ bool EntradaCampo::menuContextual(QWidget* campo, QEvent* evento) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(ce->globalPos());
     return true;
+}
+
+// ---- EntradaDialogo ---------------------------------------------------------------------------
+
+namespace {
+
+const char* const kPoliticaEditable = "kvt_politicaEditable";
+const char* const kFondoSoloLectura = "kvt_fondoSoloLectura";
+
+bool soloLectura(const QWidget* w) {
+    const auto* le = qobject_cast<const QLineEdit*>(w);
+    return le && le->isReadOnly();
+}
+
+// A read-only field keeps its text readable on the dialog's background colour and leaves the Tab
+// order; made editable again, it takes back its focus policy, and its white unless the dialog has
+// painted it in the meantime.
+void aspectoSoloLectura(QLineEdit* e) {
+    QPalette p = e->palette();
+    if (e->isReadOnly()) {
+        if (!e->property(kPoliticaEditable).isValid()) {
+            e->setProperty(kPoliticaEditable, int(e->focusPolicy()));
+            if (e->focusPolicy() & Qt::TabFocus) e->setFocusPolicy(Qt::ClickFocus);
+        }
+        if (!e->property(kFondoSoloLectura).isValid() && p.color(QPalette::Base) == QApplication::palette(e).color(QPalette::Base)) {
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            e->setPalette(p);
+            e->setProperty(kFondoSoloLectura, p.color(QPalette::Base));
+        }
+        return;
+    }
+    const QVariant politica = e->property(kPoliticaEditable);
+    if (politica.isValid()) e->setFocusPolicy(Qt::FocusPolicy(politica.toInt()));
+    e->setProperty(kPoliticaEditable, QVariant());
+    const QVariant fondo = e->property(kFondoSoloLectura);
+    if (fondo.isValid() && p.color(QPalette::Base) == fondo.value<QColor>()) {
+        p.setColor(QPalette::Base, QApplication::palette(e).color(QPalette::Base));
+        e->setPalette(p);
+    }
+    e->setProperty(kFondoSoloLectura, QVariant());
+}
+
+bool esPestanaSiguiente(const QKeyEvent* e) {
+    const auto m = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    return (e->key() == Qt::Key_Tab && m == Qt::ControlModifier) ||
+           (e->key() == Qt::Key_PageDown && m == Qt::ControlModifier);
+}
+
+bool esPestanaAnterior(const QKeyEvent* e) {
+    const auto m = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    return (e->key() == Qt::Key_Backtab && (m & Qt::ControlModifier) && !(m & Qt::AltModifier)) ||
+           (e->key() == Qt::Key_Tab && m == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+           (e->key() == Qt::Key_PageUp && m == Qt::ControlModifier);
+}
+
+// The first field, in Tab order, inside `dentro` that takes input.
+QWidget* primerCampoDe(QWidget* ventana, QWidget* dentro) {
+    for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain())
+        if ((w == dentro || dentro->isAncestorOf(w)) && !qobject_cast<QTabBar*>(w) && EntradaDialogo::tomaEntrada(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+EntradaDialogo::EntradaDialogo(QDialog* dialogo, QTabWidget* pestanas, QWidget* primerCampo)
+    : QObject(dialogo), dialogo_(dialogo), pestanas_(pestanas), primerCampo_(primerCampo) {
+    setObjectName(QStringLiteral("kvt_entradaDialogo"));
+}
+
+EntradaDialogo* EntradaDialogo::aplicar(QDialog* dialogo, QTabWidget* pestanas, QWidget* primerCampo) {
+    if (!dialogo) return nullptr;
+    if (EntradaDialogo* ya = de(dialogo)) {
+        ya->pestanas_ = pestanas;
+        ya->primerCampo_ = primerCampo;
+        return ya;
+    }
+    auto* e = new EntradaDialogo(dialogo, pestanas, primerCampo);
+    for (QLineEdit* le : dialogo->findChildren<QLineEdit*>())
+        if (le->isReadOnly()) aspectoSoloLectura(le);
+    // Before any field or its own filters: a key meant for the tabs must reach no list.
+    qApp->installEventFilter(e);
+    return e;
+}
+
+EntradaDialogo* EntradaDialogo::de(QDialog* dialogo) {
+    return dialogo ? dialogo->findChild<EntradaDialogo*>(QStringLiteral("kvt_entradaDialogo"),
+                                                         Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
+bool EntradaDialogo::tomaEntrada(const QWidget* w) {
+    return w && w->isEnabled() && w->isVisibleTo(w->window()) && (w->focusPolicy() & Qt::TabFocus) &&
+           !soloLectura(w);
+}
+
+bool EntradaDialogo::eventFilter(QObject* objeto, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::KeyPress && tipo != QEvent::ReadOnlyChange && tipo != QEvent::Show) return false;
+    if (!objeto->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(objeto);
+    if (tipo == QEvent::Show) {
+        if (w == dialogo_) enfocarInicio();
+        return false;
+    }
+    if (w->window() != dialogo_) return false;
+    if (tipo == QEvent::ReadOnlyChange) {
+        if (auto* le = qobject_cast<QLineEdit*>(w)) aspectoSoloLectura(le);
+        return false;
+    }
+    return teclaPulsada(w, static_cast<QKeyEvent*>(evento));
+}
+
+bool EntradaDialogo::teclaPulsada(QWidget* campo, QKeyEvent* e) {
+    if (pestanas_ && (esPestanaSiguiente(e) || esPestanaAnterior(e))) {
+        cambiarPestana(esPestanaSiguiente(e) ? 1 : -1);
+        return true;
+    }
+    const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (qobject_cast<QRadioButton*>(campo) && mods == Qt::NoModifier) {
+        switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            return elegirOpcionVecina(campo, -1);
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            return elegirOpcionVecina(campo, 1);
+        default:
+            break;
+        }
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        if (auto* boton = qobject_cast<QPushButton*>(campo)) {
+            if (boton->isEnabled()) boton->click();
+            return true;
+        }
+        // A field without rules of its own moves on as every field does, rather than let the
+        // dialog's default button act on a key the user meant for the next field.
+        if (!EntradaCampo::de(campo) && !campo->inherits("QTextEdit") && !campo->inherits("QPlainTextEdit")) {
+            EnterComoTab(campo);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EntradaDialogo::cambiarPestana(int paso) {
+    if (!pestanas_ || pestanas_->count() < 2 || paso == 0) return false;
+    const int n = pestanas_->count();
+    const int desde = pestanas_->currentIndex();
+    int destino = -1;
+    for (int k = 1; k < n && destino < 0; ++k) {
+        const int j = ((desde + (paso > 0 ? k : -k)) % n + n) % n;
+        if (pestanas_->isTabEnabled(j) && pestanas_->isTabVisible(j)) destino = j;
+    }
+    if (destino < 0) return false;
+    pestanas_->setCurrentIndex(destino);
+    // The dialog may refuse the tab (a header still incomplete) and say so; then it has placed
+    // the focus itself.
+    if (pestanas_->currentIndex() != destino) return false;
+    QWidget* pagina = pestanas_->currentWidget();
+    QWidget* foco = QApplication::focusWidget();
+    if (pagina && !(foco && pagina->isAncestorOf(foco))) {
+        if (QWidget* primero = primerCampoDe(dialogo_, pagina))
+            primero->setFocus(Qt::TabFocusReason);
+        else
+            pestanas_->tabBar()->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
+void EntradaDialogo::enfocarInicio() {
+    QWidget* w = tomaEntrada(primerCampo_) ? primerCampo_.data() : nullptr;
+    if (!w) w = primerCampoDe(dialogo_, pestanas_ && pestanas_->currentWidget() ? pestanas_->currentWidget()
+                                                                                 : static_cast<QWidget*>(dialogo_));
+    if (!w) w = primerCampoDe(dialogo_, dialogo_);
+    if (w) w->setFocus(Qt::TabFocusReason);
+}
+
+bool EntradaDialogo::elegirOpcionVecina(QWidget* opcion, int paso) {
+    auto* actual = static_cast<QAbstractButton*>(opcion);
+    QList<QAbstractButton*> grupo;
+    if (actual->group() && actual->group()->exclusive()) {
+        grupo = actual->group()->buttons();
+    } else if (actual->autoExclusive() && actual->parentWidget()) {
+        for (QRadioButton* b : actual->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (b->autoExclusive()) grupo << b;
+    }
+    const int i = int(grupo.indexOf(actual));
+    if (i < 0 || grupo.size() < 2) return false;
+    for (int k = 1; k < grupo.size(); ++k) {
+        QAbstractButton* b = grupo[((i + paso * k) % grupo.size() + grupo.size()) % grupo.size()];
+        if (!b->isEnabled() || !b->isVisibleTo(dialogo_)) continue;
+        b->setFocus(Qt::TabFocusReason);
+        if (!b->isChecked()) b->click();
+        return true;
+    }
+    return true; // the only option that can be chosen is the one chosen
 }
 
 QLabel* etiquetaCampo(const QString& texto, QWidget* campo) {

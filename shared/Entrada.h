@@ -7,11 +7,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTabWidget>
+#include <QWidget>
 #include <functional>
 
 class QComboBox;
+class QDialog;
 class QKeyEvent;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 class QLabel;
@@ -75,6 +79,9 @@ public:
 
     // Asked before a printable key is filtered; false drops the key (the dialog says why).
     std::function<bool()> antesDeTeclear;
+    // Asked when Enter moves on: the field to go to instead of the next in the Tab order, or
+    // nullptr for the next one.
+    std::function<QWidget*()> siguienteCampo;
     // While `activo` holds, Enter presses this button instead of moving on (a default button).
     void setBotonPorDefecto(QPushButton* boton, std::function<bool()> activo);
 
@@ -92,6 +99,46 @@ private:
     QPointer<QPushButton> botonPorDefecto_;
     std::function<bool()> botonActivo_;
     bool reenviando_ = false;
+};
+
+// The conventions of a whole dialog for people who work without the mouse, attached once its
+// controls are built:
+// - Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp move to the next / previous tab of
+//   `pestanas` that is shown and enabled, from any field; they reach no field, so no list changes
+//   its value on them;
+// - the dialog opens with the keyboard focus, drawn as such, on `primerCampo` or, when that one
+//   cannot take input, on the first field that can;
+// - a read-only text field looks read-only and is out of the Tab and Enter order (a click still
+//   reaches it, to select and copy); disabled and hidden fields are out of it already;
+// - arrow keys on an option button choose the option they move to, in its group;
+// - Enter on a focused button presses it, as Space does; Enter in a field without rules of its
+//   own moves on, as in every other field, and never reaches a default button.
+class EntradaDialogo : public QObject {
+    Q_OBJECT
+public:
+    static EntradaDialogo* aplicar(QDialog* dialogo, QTabWidget* pestanas = nullptr, QWidget* primerCampo = nullptr);
+    static EntradaDialogo* de(QDialog* dialogo);
+
+    void setPrimerCampo(QWidget* campo) { primerCampo_ = campo; }
+    // Moves `paso` tabs on (negative: back), skipping hidden and disabled tabs; false when no
+    // other tab can be shown. The focus goes to the first field of the tab reached.
+    bool cambiarPestana(int paso);
+    // True when the field can take typed input or a choice: enabled, shown, in the Tab order
+    // and not read-only.
+    static bool tomaEntrada(const QWidget* campo);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    EntradaDialogo(QDialog* dialogo, QTabWidget* pestanas, QWidget* primerCampo);
+    bool teclaPulsada(QWidget* campo, QKeyEvent* e);
+    void enfocarInicio();
+    bool elegirOpcionVecina(QWidget* opcion, int paso);
+
+    QDialog* dialogo_;
+    QPointer<QTabWidget> pestanas_;
+    QPointer<QWidget> primerCampo_;
 };
 
 // A click anywhere into a masked field that holds nothing yet puts the cursor on its first

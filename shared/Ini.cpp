@@ -37,12 +37,31 @@ bool esClave(const QString& linea, QString* clave, QString* valor) {
     return !clave->startsWith(u';');
 }
 
+// The file's lines. Editors often save it as UTF-8, with or without a byte-order mark; such a file
+// is read as UTF-8 and written back the same way, so the mark never hides the first section and
+// the other lines keep their letters.
+const QByteArray kMarcaUtf8("\xEF\xBB\xBF");
+
+QStringList lineasIni(const QByteArray& bytes, bool* utf8 = nullptr, bool* marca = nullptr) {
+    if (marca) *marca = bytes.startsWith(kMarcaUtf8);
+    if (utf8) *utf8 = bytes.startsWith(kMarcaUtf8) || desdeUtf8oWin1252(bytes) != desdeWin1252(bytes);
+    return leerLineasUtf8oWin(bytes);
+}
+
+// A value enclosed in a pair of double or single quotes is handed back without them, as the
+// platform's profile readers do.
+QString sinComillas(const QString& v) {
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
 } // namespace
 
 QString leerIni(const QString& seccion, const QString& clave, const QString& archivo) {
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    const QStringList lineas = leerLineasWin(f.readAll());
+    const QStringList lineas = lineasIni(f.readAll());
     bool dentro = false;
     for (const QString& linea : lineas) {
         QString nombre, k, v;
@@ -50,7 +69,7 @@ QString leerIni(const QString& seccion, const QString& clave, const QString& arc
             dentro = nombre.compare(seccion, Qt::CaseInsensitive) == 0;
         } else if (dentro && esClave(linea, &k, &v) && k.compare(clave, Qt::CaseInsensitive) == 0) {
             // The profile API hands back at most 255 characters.
-            return v.trimmed().left(255);
+            return sinComillas(v.trimmed()).left(255);
         }
     }
     return {};
@@ -58,9 +77,10 @@ QString leerIni(const QString& seccion, const QString& clave, const QString& arc
 
 bool escribirIni(const QString& seccion, const QString& clave, const QString& valor, const QString& archivo) {
     QStringList lineas;
+    bool utf8 = false, marca = false;
     {
         QFile f(archivo);
-        if (f.open(QIODevice::ReadOnly)) lineas = leerLineasWin(f.readAll());
+        if (f.open(QIODevice::ReadOnly)) lineas = lineasIni(f.readAll(), &utf8, &marca);
     }
     if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
     int inicioSeccion = -1, finSeccion = -1, lineaClave = -1;
@@ -89,7 +109,8 @@ bool escribirIni(const QString& seccion, const QString& clave, const QString& va
     QDir().mkpath(QFileInfo(archivo).absolutePath());
     QSaveFile f(archivo);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(textoWin(lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    const QString texto = lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    f.write(utf8 ? (marca ? kMarcaUtf8 : QByteArray()) + texto.toUtf8() : textoWin(texto));
     return f.commit();
 }
 

@@ -103,7 +103,7 @@ QString agrupar(const QString& entero) {
     return out;
 }
 
-std::int64_t dividirRedondeoPar(__int128 num, __int128 den) {
+__int128 dividirRedondeoPar128(__int128 num, __int128 den) {
     if (den == 0) return 0;
     if (den < 0) {
         num = -num;
@@ -117,7 +117,11 @@ std::int64_t dividirRedondeoPar(__int128 num, __int128 den) {
     // q is the floor now; compare the remainder with half the divisor.
     const __int128 dos = 2 * r;
     if (dos > den || (dos == den && (q % 2 != 0))) q += 1;
-    return static_cast<std::int64_t>(q);
+    return q;
+}
+
+std::int64_t dividirRedondeoPar(__int128 num, __int128 den) {
+    return static_cast<std::int64_t>(dividirRedondeoPar128(num, den));
 }
 
 } // namespace
@@ -146,22 +150,27 @@ QString TextoNumero(double valor) {
     return s;
 }
 
-Moneda Moneda::desdeTexto(const QString& texto) {
+std::optional<Moneda> Moneda::desdeTexto(const QString& texto) {
     const Decimal d = leerDecimal(texto, true);
-    // Four decimals, half to even on the fifth and beyond.
+    // Four decimals, half to even on the fifth and beyond, counted wider than the type so that an
+    // amount that does not fit is seen as such.
     QString frac = d.fraccion.leftJustified(4, u'0');
     const QString resto = frac.mid(4);
     frac = frac.left(4);
-    std::int64_t v = d.entero.right(14).toLongLong() * kEscala + frac.toLongLong();
+    if (d.entero.size() > 16) return std::nullopt;
+    __int128 v = static_cast<__int128>(d.entero.toLongLong()) * kEscala + frac.toLongLong();
     if (!resto.isEmpty()) {
         const bool mitadExacta = resto[0] == u'5' && resto.mid(1).count(u'0') == resto.size() - 1;
         if (resto[0] > u'5' || (resto[0] == u'5' && !mitadExacta) || (mitadExacta && (v % 2 != 0))) v += 1;
     }
-    return desdeUnidades(d.negativo ? -v : v);
+    if (v > INT64_MAX) return std::nullopt;
+    return desdeUnidades(static_cast<std::int64_t>(d.negativo ? -v : v));
 }
 
-Moneda Moneda::operator*(Moneda o) const {
-    return desdeUnidades(dividirRedondeoPar(static_cast<__int128>(v_) * o.v_, kEscala));
+std::optional<Moneda> Moneda::por(Moneda o) const {
+    const __int128 p = dividirRedondeoPar128(static_cast<__int128>(v_) * o.v_, kEscala);
+    if (p > INT64_MAX || p < -INT64_MAX) return std::nullopt;
+    return desdeUnidades(static_cast<std::int64_t>(p));
 }
 
 Moneda Moneda::operator/(Moneda o) const {

@@ -29,14 +29,18 @@ public:
     }
     static Moneda desdeEntero(std::int64_t n) { return desdeUnidades(n * kEscala); }
     // The leading number of the text (Val), rounded half to even to four decimals; grouping commas
-    // are read through.
-    static Moneda desdeTexto(const QString& texto);
+    // are read through. Nothing when the number does not fit the type (more whole digits than it
+    // holds): an amount is refused, never cut.
+    static std::optional<Moneda> desdeTexto(const QString& texto);
+    // The largest amount the type holds (922,337,203,685,477.5807).
+    static Moneda maximo() { return desdeUnidades(INT64_MAX); }
     std::int64_t unidades() const { return v_; }
 
     Moneda operator+(Moneda o) const { return desdeUnidades(v_ + o.v_); }
     Moneda operator-(Moneda o) const { return desdeUnidades(v_ - o.v_); }
     Moneda operator-() const { return desdeUnidades(-v_); }
-    Moneda operator*(Moneda o) const; // rounded half to even
+    // The product rounded half to even, or nothing when it does not fit the type.
+    std::optional<Moneda> por(Moneda o) const;
     Moneda operator/(Moneda o) const; // rounded half to even; division by zero gives zero
     auto operator<=>(const Moneda&) const = default;
     bool esCero() const { return v_ == 0; }

@@ -337,3 +337,115 @@ TEST_F(InstaladorTest, ProgramaAct4817) {
         f.sql(QStringLiteral("DELETE FROM envio_t"));
     }
 }
+
+// A module table made before the installer, by another version or tool, under other column rules.
+struct CasoTablaAjena {
+    const char* nombre;
+    const char* tabla;
+    std::function<QString(QString)> crear; // from the module's own CREATE TABLE text
+    const char* fila;                      // a row it holds
+    const char* nulos;                     // a row with the Null and "" the programs store
+    bool seAjusta;
+};
+
+QString conReemplazo(QString sql, const char* de, const char* a) {
+    EXPECT_TRUE(sql.contains(QLatin1String(de))) << de;
+    return sql.replace(QLatin1String(de), QLatin1String(a));
+}
+
+class TablaAjena : public InstaladorTest, public ::testing::WithParamInterface<CasoTablaAjena> {};
+
+TEST_P(TablaAjena, SeLlevaALasReglasDelModuloConSusFilas) {
+    const CasoTablaAjena& c = GetParam();
+    const TablaModulo* t = tablaModulo(QString::fromLatin1(c.tabla));
+    ASSERT_NE(t, nullptr);
+    f.sql(c.crear(t->sentenciaCrear()));
+    ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
+    f.sql(QString::fromUtf8(c.fila));
+    EXPECT_FALSE(f.sesion.BaseDatos.ejecutar(QString::fromUtf8(c.nulos)).ok()) << "the table is not stricter";
+    const auto definicion = [&] {
+        const QString sql = f.sesion.BaseDatos
+                                .valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
+                                                      "AND upper(name) = ?"),
+                                       {t->nombre})
+                                .toString();
+        return sql.mid(sql.indexOf(u'('));
+    };
+    const QString antes = definicion();
+
+    const ResultadoAct4817 r = instalar();
+    const QString modulo = t->sentenciaCrear().mid(t->sentenciaCrear().indexOf(u'('));
+    EXPECT_EQ(f.contar(t->nombre), 1);
+    EXPECT_EQ(f.contar(t->nombre, t->tieneControl() ? QStringLiteral("cnumero = 'ABC123'")
+                                                    : QStringLiteral("referencia = 'ABC123'")),
+              1);
+    if (c.seAjusta) {
+        EXPECT_EQ(r, ResultadoAct4817::Completa) << mensajes.textos().join(u'\n').toStdString();
+        EXPECT_EQ(definicion(), modulo);
+        EXPECT_TRUE(f.sesion.BaseDatos.ejecutar(QString::fromUtf8(c.nulos)).ok());
+    } else {
+        EXPECT_EQ(r, ResultadoAct4817::ConProblemas);
+        ASSERT_FALSE(mensajes.entradas.empty());
+        EXPECT_TRUE(mensajes.entradas.back().texto.startsWith(QStringLiteral("La tabla ") + t->nombre))
+            << mensajes.textos().join(u'\n').toStdString();
+        EXPECT_EQ(definicion(), antes);
+    }
+    // Every other module table is there with the module's rules.
+    for (const auto& otra : tablasModulo())
+        EXPECT_TRUE(f.sesion.BaseDatos.existeTabla(otra.nombre)) << otra.nombre.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TablaAjena,
+    ::testing::Values(
+        CasoTablaAjena{"FechaRequerida", "F4817COMP",
+                       [](QString s) { return conReemplazo(s, "fec_nac_cy DATE CHECK", "fec_nac_cy DATE NOT NULL CHECK"); },
+                       "INSERT INTO F4817COMP VALUES (6, '20123456789', '2014', '4817', '01', '12345678', 'PEREZ', "
+                       "'GOMEZ', 'ANA', '1980-05-01', 'ABC123')",
+                       "INSERT INTO F4817COMP VALUES (6, '20123456789', '2015', '4817', '', '', '', '', '', NULL, "
+                       "NULL)",
+                       true},
+        CasoTablaAjena{"TextoSinVacio", "TMPF4817DET",
+                       [](QString s) {
+                           return conReemplazo(s, "CHECK (length(des_forma_adq) <= 40)",
+                                               "NOT NULL CHECK (length(des_forma_adq) BETWEEN 1 AND 40)");
+                       },
+                       "INSERT INTO TMPF4817DET (correl_pred, des_forma_adq, referencia) VALUES (1, 'X', 'ABC123')",
+                       "INSERT INTO TMPF4817DET (correl_pred, des_forma_adq) VALUES (2, '')", true},
+        CasoTablaAjena{"OtroOrdenYOtraHerramienta", "HF4817NODOM",
+                       [](QString) {
+                           return QStringLiteral(
+                               "CREATE TABLE hf4817nodom (correl TEXT NOT NULL, tip_doc_d INT NOT NULL, "
+                               "doc_id_d TEXT NOT NULL, periodo TEXT NOT NULL, formulario TEXT NOT NULL, "
+                               "cod_pais TEXT NOT NULL, tip_dir_legal TEXT, des_dir_legal TEXT, "
+                               "tip_doc_nodom TEXT, doc_id_nodom TEXT, fec_nac DATETIME NOT NULL, cnumero TEXT, "
+                               "PRIMARY KEY (tip_doc_d, doc_id_d, periodo, formulario, correl))");
+                       },
+                       "INSERT INTO HF4817NODOM (correl, tip_doc_d, doc_id_d, periodo, formulario, cod_pais, "
+                       "fec_nac, cnumero) VALUES ('001', 6, '20123456789', '2016', '4817', '9245', "
+                       "'1970-01-31', 'ABC123')",
+                       "INSERT INTO HF4817NODOM (correl, tip_doc_d, doc_id_d, periodo, formulario, cod_pais, "
+                       "fec_nac) VALUES ('001', 6, '20123456789', '2017', '4817', '', NULL)",
+                       true},
+        CasoTablaAjena{"FilasQueLasReglasNoAdmiten", "F4817CAB",
+                       [](QString s) {
+                           return conReemplazo(s, "des_nombres TEXT CHECK (length(des_nombres) <= 40)",
+                                               "des_nombres TEXT NOT NULL");
+                       },
+                       "INSERT INTO F4817CAB VALUES (6, '20123456789', '2014', '4817', '', '', "
+                       "'UN NOMBRE DE EMPRESA QUE PASA DE LOS CUARENTA CARACTERES', 0, '01', '1', '0', "
+                       "'ABC123')",
+                       "INSERT INTO F4817CAB VALUES (6, '20123456789', '2015', '4817', '', '', NULL, NULL, '', "
+                       "'', '', NULL)",
+                       false},
+        CasoTablaAjena{"ColumnasQueNoSonDelModulo", "F4817DET",
+                       [](QString s) {
+                           return conReemplazo(s, "correl_pred INT NOT NULL CHECK",
+                                               "observacion TEXT NOT NULL, correl_pred INT NOT NULL CHECK");
+                       },
+                       "INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, "
+                       "observacion, cnumero) VALUES (6, '20123456789', '2014', '4817', 1, 'X', 'ABC123')",
+                       "INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, "
+                       "observacion) VALUES (6, '20123456789', '2015', '4817', 1, NULL)",
+                       false}),
+    [](const auto& i) { return std::string(i.param.nombre); });

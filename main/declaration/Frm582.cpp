@@ -148,6 +148,8 @@ Frm582::Frm582(Sesion& s, const Componente& c, BarradeEstadoKVT* barra, QWidget*
     construir();
     conectar();
     cargar();
+    // Tab keys, read-only fields out of the Tab order, and the year as the first field typed.
+    EntradaDialogo::aplicar(this, SSTab1, MkePeriodo);
 }
 
 Frm582::~Frm582() = default;
@@ -164,9 +166,10 @@ void Frm582::construir() {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->addTab(construirIdentificacion(), QStringLiteral("&Identificación"));
-    SSTab1->addTab(construirDetalle(), QStringLiteral("Detalle de Vavizor"));
-    SSTab1->addTab(construirConyuge(), QStringLiteral("Información Complementaria"));
-    SSTab1->addTab(construirNoDomiciliado(), QStringLiteral("No Domiciliado"));
+    // Every tab has its Alt letter, none taken by a button.
+    SSTab1->addTab(construirDetalle(), QStringLiteral("&Detalle de Vavizor"));
+    SSTab1->addTab(construirConyuge(), QStringLiteral("Información &Complementaria"));
+    SSTab1->addTab(construirNoDomiciliado(), QStringLiteral("No D&omiciliado"));
     SSTab1->tabBar()->installEventFilter(this);
     // Every tab's title shows whole: the form is as wide as its tabs need, never scroll arrows.
     SSTab1->setUsesScrollButtons(false);
@@ -684,7 +687,10 @@ void Frm582::declaranteElegido() {
         w->setVisible(!empresa);
     lblNombre->setText(empresa ? QStringLiteral("Razon Social :") : QStringLiteral("Nombre :"));
     txtNombre->setAccessibleName(lblNombre->text());
-    if (!Cargando && MkePeriodo->isEnabled()) MkePeriodo->setFocus();
+    // The year takes the focus back, except from the list the user is choosing in: each arrow key
+    // there would send him away from it.
+    const bool eligiendo = cmbNumDoc->hasFocus() || cmbTipDoc->hasFocus();
+    if (!Cargando && !eligiendo && MkePeriodo->isEnabled()) MkePeriodo->setFocus();
     if (barra_ && cmbNumDoc->currentIndex() >= 0) {
         barra_->setNumdoc(d.numero());
         barra_->setRazonsocial(empresa ? txtNombre->text().trimmed()

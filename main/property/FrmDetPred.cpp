@@ -53,7 +53,8 @@ void pintar(QWidget* w, const QColor& color) {
     w->setPalette(p);
 }
 
-// A locked field keeps its value and its place in the tab order but takes no input.
+// A locked field keeps its value but takes no input; a locked text field leaves the Tab order
+// (EntradaDialogo), a locked list is disabled.
 void bloquear(QWidget* w, bool bloqueado) {
     if (auto* t = qobject_cast<QLineEdit*>(w))
         t->setReadOnly(bloqueado);
@@ -111,6 +112,7 @@ FrmDetPred::FrmDetPred(Sesion& s, const DeclaracionPredio& decl, const QVariantL
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     construir();
     cargar(filaActual);
+    EntradaDialogo::aplicar(this, SSTab1);
 }
 
 void FrmDetPred::construir() {
@@ -410,10 +412,12 @@ void FrmDetPred::construir() {
     });
     // Soles follow the dollars only for a property abroad that can be stored: a home property keeps
     // the soles it was given even when its row also carries dollars, and a sent one shows what
-    // was sent.
+    // was sent. An amount wider than the money type is refused, never cut.
     connect(TxtValorDol, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!s_.EsEnviada && cboPais->currentText().left(4).trimmed() != kPaisLocal)
-            ponerTexto(TxtValorSol, solesDeDolares(t, s_.TipoCambioEjercicio));
+        if (s_.EsEnviada || cboPais->currentText().left(4).trimmed() == kPaisLocal) return;
+        const auto soles = solesDeDolares(t, s_.TipoCambioEjercicio);
+        ponerTexto(TxtValorSol, soles.value_or(QString()));
+        if (!soles) s_.msg().error(kTitulo, kMsgMontoExcede, this);
     });
     connect(cmdUbicacion, &QPushButton::clicked, this, &FrmDetPred::abrirUbigeo);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { lblmensaje->setVisible(i == 0); });

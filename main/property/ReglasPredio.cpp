@@ -178,14 +178,25 @@ std::optional<FallaPredio> ValidaDetPred(Sesion& s, const DatosPredio& d, const 
     }
     if (!lleno(d.TxtArea)) return falla(1, "Debe ingresar el área en m2 del predio.", "TxtArea");
     if (Val(d.TxtArea) == 0) return falla(1, "El área del predio no puede ser 0.00", "TxtArea");
+    // A value wider than the money type is refused rather than stored cut.
+    const std::pair<const QString*, const char*> montos[] = {
+        {&d.TxtValorSol, "TxtValorSol"}, {&d.TxtValorDol, "TxtValorDol"}, {&d.TxtArea, "TxtArea"}};
+    for (const auto& [texto, campo] : montos)
+        if (lleno(*texto) && !Moneda::desdeTexto(*texto))
+            return FallaPredio{1, kMsgMontoExcede, QString::fromLatin1(campo)};
+    if (!d.esLocal() && !solesDeDolares(d.TxtValorDol, d.TxtTipoCamb))
+        return FallaPredio{1, kMsgMontoExcede, QStringLiteral("TxtValorDol")};
     return std::nullopt;
 }
 
-QString solesDeDolares(const QString& dolares, const QString& tipoCambio) {
-    if (dolares.isEmpty()) return {};
-    const Moneda tasa = Moneda::desdeTexto(tipoCambio);
-    const Moneda dol = Moneda::desdeTexto(Formato(dolares, kFmtDolEdicion));
-    return Formato((tasa * dol).texto(4), kFmtSolVista);
+std::optional<QString> solesDeDolares(const QString& dolares, const QString& tipoCambio) {
+    if (dolares.isEmpty()) return QString();
+    const auto tasa = Moneda::desdeTexto(tipoCambio);
+    const auto dol = Moneda::desdeTexto(Formato(dolares, kFmtDolEdicion));
+    if (!tasa || !dol) return std::nullopt;
+    const auto soles = dol->por(*tasa);
+    if (!soles) return std::nullopt;
+    return Formato(soles->texto(4), kFmtSolVista);
 }
 
 QString topePorcentaje(const QString& porcentaje) {

@@ -93,8 +93,9 @@ inline const QString kFmtPorcEdicion = QStringLiteral("###.#0");
 inline const QString kFmtPorcVista = QStringLiteral("##0.#0");
 
 // The soles shown for a foreign property: dollars (rounded to cents) times the year's rate, to
-// four decimals, shown with two. An empty dollar text gives an empty soles text.
-QString solesDeDolares(const QString& dolares, const QString& tipoCambio);
+// four decimals, shown with two. An empty dollar text gives an empty soles text; nothing when the
+// amount does not fit the money type (the dialog says so, kMsgMontoExcede).
+std::optional<QString> solesDeDolares(const QString& dolares, const QString& tipoCambio);
 // A share typed above 100 becomes "100.00"; any other text stays as it is.
 QString topePorcentaje(const QString& porcentaje);
 
@@ -118,6 +119,8 @@ struct ResultadoGrabar {
     bool ok() const { return mensaje.isEmpty() && error.ok(); }
 };
 ResultadoGrabar GrabarPredio(Sesion& s, const DatosPredio& d, const DeclaracionPredio& decl);
+
+inline const QString kMsgMontoExcede = QStringLiteral("El monto ingresado excede el máximo permitido.");
 
 inline const QString kMsgSinTipoCambio = QStringLiteral(
     "El tipo de cambio no está actualizado para el ejercicio que desea declarar, verifique si tiene "

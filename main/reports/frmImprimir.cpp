@@ -60,7 +60,7 @@ ConsultaDeclaraciones ConsultaImprimir(Sesion& s, bool enviada) {
                 .arg(enviada ? QLatin1String("HCAB") : QLatin1String("CAB"));
     c.valores << s.NumeroFormulario;
     if (TipoUsuario(s) != QLatin1String("0")) {
-        c.sql += QStringLiteral(" AND B.USUARIO = ?");
+        c.sql += QStringLiteral(" AND ") + mismoUsuario(QStringLiteral("B.USUARIO"));
         c.valores << s.UsuarioSistema;
     }
     if (enviada) c.sql += QStringLiteral(" AND A.ESTADO = 1");

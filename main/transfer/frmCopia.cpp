@@ -164,7 +164,8 @@ void frmCopia::numeroElegido() {
     const PedidoCopia p = pedido();
     const auto f =
         s_.BaseDatos.fila(QStringLiteral("SELECT Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1 FROM CONT "
-                                         "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND Usuario = ?"),
+                                         "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND ") +
+                              mismoUsuario(QStringLiteral("Usuario")),
                           {p.tipo(), p.numero(), s_.UsuarioSistema});
     if (!f) return;
     if (f->value(0).toString() == u"1")

@@ -24,7 +24,7 @@ QString union_(const char* tabla) {
 
 void filtroUsuario(Sesion& s, ConsultaDeclaraciones& c) {
     if (TipoUsuario(s) != QLatin1String("0")) {
-        c.sql += QStringLiteral(" AND B.USUARIO = ?");
+        c.sql += QStringLiteral(" AND ") + mismoUsuario(QStringLiteral("B.USUARIO"));
         c.valores << s.UsuarioSistema;
     }
 }

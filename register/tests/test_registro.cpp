@@ -1,3 +1,4 @@
+#include "Comunes.h"
 #include "FamiliaPrueba.h"
 #include "ModeloDeclarantes.h"
 #include "Param044.h"
@@ -290,3 +291,39 @@ TEST(Registro, ListaPorUsuarioEnPaginas) {
     EXPECT_EQ(fila.tipDoc, 6);
     EXPECT_EQ(fila.nombre, "B");
 }
+
+// A user name is one user whatever its case: in CLAVES (who is the administrator) and in the
+// declarants each user registered.
+struct CasoUsuario {
+    const char* usuarioSistema;
+    const char* tipoEsperado;
+    QStringList nombresVistos;
+};
+
+class UsuarioSinMayusculas : public ::testing::TestWithParam<CasoUsuario> {};
+
+TEST_P(UsuarioSinMayusculas, SeReconoceComoElMismo) {
+    FamiliaPrueba f;
+    preparar(f);
+    f.sql("INSERT INTO CLAVES VALUES ('Admin', '0')");
+    declarante(f, 6, kRucValido, "ADMIN", "A");
+    declarante(f, 6, kOtroRucValido, "Ana", "B");
+    declarante(f, 1, "12345678", "LUIS", "C");
+    f.sesion.UsuarioSistema = QString::fromUtf8(GetParam().usuarioSistema);
+
+    EXPECT_EQ(TipoUsuario(f.sesion), QString::fromUtf8(GetParam().tipoEsperado));
+    ModeloDeclarantes m(f.sesion, nullptr, 16);
+    ASSERT_TRUE(m.cargar());
+    QStringList nombres;
+    for (int i = 0; i < m.rowCount(); ++i)
+        nombres << m.fila(i).nombre;
+    nombres.sort();
+    EXPECT_EQ(nombres, GetParam().nombresVistos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, UsuarioSinMayusculas,
+                         ::testing::Values(CasoUsuario{"admin", "0", {"A", "B", "C"}},
+                                           CasoUsuario{"ADMIN", "0", {"A", "B", "C"}},
+                                           CasoUsuario{"Admin", "0", {"A", "B", "C"}},
+                                           CasoUsuario{"ana", "1", {"B"}}, CasoUsuario{"ANA", "1", {"B"}},
+                                           CasoUsuario{"ANAS", "1", {}}, CasoUsuario{"Luis", "1", {"C"}}));

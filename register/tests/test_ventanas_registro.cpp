@@ -167,7 +167,7 @@ TEST(VentanaEntrada, NuevoRucConRazonSocial) {
     QTest::keyClicks(w.txtNumRuc, "0");
     EXPECT_TRUE(w.TxtRazon->isEnabled());
     QTest::keyClick(w.txtNumRuc, Qt::Key_Return);
-    EXPECT_TRUE(w.optDesc[0]->hasFocus() || w.TxtRazon->hasFocus());
+    EXPECT_TRUE(w.TxtRazon->hasFocus());
     QTest::keyClicks(w.TxtRazon, "acme; s.a.c.");
     EXPECT_EQ(w.TxtRazon->text(), "ACME S.A.C.");
     EXPECT_TRUE(w.datosModificados());
@@ -238,4 +238,65 @@ TEST(VentanaEntrada, CancelarPreguntaSiHayCambios) {
     EXPECT_EQ(f.mensajes.entradas[0].titulo, "Modificar Declarante");
     EXPECT_EQ(f.sesion.BaseDatos.valor("SELECT Nombre FROM CONT").toString(), "N"); // as stored
     EXPECT_FALSE(w.isVisible());
+}
+
+// Enter after the RUC: a valid one goes on to the name area already chosen; anything else goes on
+// in the Tab order (the chosen name option next).
+struct CasoEnterRuc {
+    const char* nombre;
+    const char* ruc;
+    bool persona;
+    const char* destino;
+};
+
+class EnterTrasElRuc : public ::testing::TestWithParam<CasoEnterRuc> {};
+
+TEST_P(EnterTrasElRuc, VaAlCampoQueToca) {
+    const CasoEnterRuc& c = GetParam();
+    FamiliaPrueba f;
+    preparar(f);
+    declarante(f, 6, "20131312955", "MARIA");
+    FrmContrib w(f.sesion, Componente{}, kContNuevo);
+    mostrar(w);
+    if (c.persona) QTest::keyClick(w.optDesc[0], Qt::Key_Right);
+    EXPECT_EQ(w.optDesc[1]->isChecked(), c.persona);
+    w.txtNumRuc->setFocus();
+    QTest::keyClicks(w.txtNumRuc, c.ruc);
+    QTest::keyClick(w.txtNumRuc, Qt::Key_Return);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.destino));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EnterTrasElRuc,
+                         ::testing::Values(CasoEnterRuc{"ValidoConRazonSocial", "20100070970", false, "TxtRazon"},
+                                           CasoEnterRuc{"ValidoConNombre", "20100070970", true, "TxtApePat"},
+                                           CasoEnterRuc{"DigitoErrado", "20100070971", false, "optDesc0"},
+                                           CasoEnterRuc{"Incompleto", "2010007097", false, "optDesc0"},
+                                           CasoEnterRuc{"YaRegistrado", "20131312955", false, "optDesc0"}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+TEST(VentanaEntrada, FlechasEligenLasOpcionesYLaDescripcionNoSeEscribe) {
+    FamiliaPrueba f;
+    preparar(f);
+    FrmContrib w(f.sesion, Componente{}, kContNuevo);
+    mostrar(w);
+    w.optTipoDoc[0]->setFocus();
+    QTest::keyClick(w.optTipoDoc[0], Qt::Key_Right);
+    EXPECT_TRUE(w.optTipoDoc[1]->isChecked());
+    EXPECT_TRUE(w.cboCodDoc->isVisible());
+    EXPECT_TRUE(w.optDesc[1]->isChecked()); // a person's document
+    QTest::keyClick(w.optTipoDoc[1], Qt::Key_Left);
+    EXPECT_TRUE(w.optTipoDoc[0]->isChecked());
+    EXPECT_TRUE(w.txtNumRuc->isVisible());
+
+    // The document description is shown, never typed: it looks read-only and Tab and Enter pass it.
+    QTest::keyClick(w.optTipoDoc[0], Qt::Key_Right);
+    w.cboCodDoc->setCurrentIndex(0);
+    EXPECT_TRUE(w.txtDescDoc->isReadOnly());
+    EXPECT_EQ(w.txtDescDoc->palette().color(QPalette::Base), w.txtDescDoc->palette().color(QPalette::Window));
+    for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Return}) {
+        w.cboCodDoc->setFocus();
+        QTest::keyClick(w.cboCodDoc, k);
+        EXPECT_TRUE(w.TxtNumDoc->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    }
 }

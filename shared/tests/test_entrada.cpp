@@ -2,6 +2,9 @@
 #include "ImprimirQt.h"
 
 #include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -211,3 +215,173 @@ INSTANTIATE_TEST_SUITE_P(Entrada, ClicEnMascaraVacia,
                          ::testing::Values(CasoMascara{"9999;_", "2016", "2016"},
                                            CasoMascara{"0000;_", "2024", "2024"},
                                            CasoMascara{"99/99/9999;_", "01021990", "01/02/1990"}));
+
+// ---- The conventions of a whole dialog ----------------------------------------------------------
+
+namespace {
+
+// Three fields in a row; the middle one is set up by each case.
+struct TresCampos {
+    QDialog dialogo;
+    QLineEdit *a, *c;
+    QWidget* b;
+    explicit TresCampos(QWidget* medio) : b(medio) {
+        auto* capa = new QVBoxLayout(&dialogo);
+        a = new QLineEdit;
+        c = new QLineEdit;
+        capa->addWidget(a);
+        capa->addWidget(b);
+        capa->addWidget(c);
+        for (QWidget* w : {static_cast<QWidget*>(a), b, static_cast<QWidget*>(c)})
+            EntradaCampo::aplicar(w, {});
+        EntradaDialogo::aplicar(&dialogo, nullptr, a);
+    }
+    bool mostrar() {
+        dialogo.show();
+        dialogo.activateWindow();
+        return QTest::qWaitForWindowActive(&dialogo);
+    }
+};
+
+struct CasoOrden {
+    const char* nombre;
+    std::function<QWidget*()> crear;
+    std::function<void(QWidget*)> despues; // after the dialog is shown
+    bool tomaEntrada;
+};
+
+} // namespace
+
+class OrdenDeEntrada : public ::testing::TestWithParam<std::tuple<CasoOrden, Qt::Key>> {};
+
+TEST_P(OrdenDeEntrada, SoloLoQueTomaEntradaRecibeElFoco) {
+    const auto& [caso, tecla] = GetParam();
+    TresCampos t(caso.crear());
+    ASSERT_TRUE(t.mostrar());
+    if (caso.despues) caso.despues(t.b);
+    EXPECT_EQ(QApplication::focusWidget(), t.a); // the dialog opens on its first field
+    QTest::keyClick(t.a, tecla);
+    EXPECT_EQ(QApplication::focusWidget(), caso.tomaEntrada ? t.b : t.c);
+    if (auto* le = qobject_cast<QLineEdit*>(t.b)) {
+        // A read-only box looks it: the dialog's background instead of the white of a field.
+        const QPalette p = le->palette();
+        EXPECT_EQ(p.color(QPalette::Active, QPalette::Base) == p.color(QPalette::Active, QPalette::Window),
+                  le->isReadOnly());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, OrdenDeEntrada,
+    ::testing::Combine(
+        ::testing::Values(
+            CasoOrden{"Editable", [] { return new QLineEdit; }, {}, true},
+            CasoOrden{"SoloLectura",
+                      [] {
+                          auto* e = new QLineEdit(QStringLiteral("DNI"));
+                          e->setReadOnly(true);
+                          return e;
+                      },
+                      {}, false},
+            CasoOrden{"QuedaSoloLectura", [] { return new QLineEdit; },
+                      [](QWidget* w) { static_cast<QLineEdit*>(w)->setReadOnly(true); }, false},
+            CasoOrden{"EditableOtraVez",
+                      [] {
+                          auto* e = new QLineEdit;
+                          e->setReadOnly(true);
+                          return e;
+                      },
+                      [](QWidget* w) { static_cast<QLineEdit*>(w)->setReadOnly(false); }, true},
+            CasoOrden{"Deshabilitado", [] { return new QLineEdit; }, [](QWidget* w) { w->setEnabled(false); },
+                      false},
+            CasoOrden{"Oculto", [] { return new QLineEdit; }, [](QWidget* w) { w->hide(); }, false},
+            CasoOrden{"ListaDeshabilitada",
+                      [] {
+                          auto* l = new QComboBox;
+                          l->addItems({"1", "2"});
+                          l->setEnabled(false);
+                          return l;
+                      },
+                      {}, false}),
+        ::testing::Values(Qt::Key_Tab, Qt::Key_Return)),
+    [](const auto& i) {
+        return std::string(std::get<0>(i.param).nombre) + (std::get<1>(i.param) == Qt::Key_Tab ? "Tab" : "Enter");
+    });
+
+struct CasoPestana {
+    const char* nombre;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers modificadores;
+    int desde, hasta;
+};
+
+class TeclasDePestanas : public ::testing::TestWithParam<CasoPestana> {};
+
+TEST_P(TeclasDePestanas, CambianDePestanaSinTocarLaLista) {
+    const CasoPestana& c = GetParam();
+    QDialog d;
+    auto* pestanas = new QTabWidget;
+    std::vector<QComboBox*> listas;
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QComboBox;
+        l->addItems({"1 DOMICILIADO", "2 NO DOMICILIADO"});
+        listas.push_back(l);
+        pestanas->addTab(l, QStringLiteral("P%1").arg(i));
+    }
+    pestanas->setTabEnabled(1, false); // a closed tab is passed over
+    (new QVBoxLayout(&d))->addWidget(pestanas);
+    EntradaDialogo::aplicar(&d, pestanas);
+    pestanas->setCurrentIndex(c.desde);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_EQ(QApplication::focusWidget(), listas[c.desde]);
+    QTest::keyClick(listas[c.desde], c.tecla, c.modificadores);
+    EXPECT_EQ(pestanas->currentIndex(), c.hasta);
+    for (QComboBox* l : listas)
+        EXPECT_EQ(l->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), listas[c.hasta]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TeclasDePestanas,
+    ::testing::Values(CasoPestana{"CtrlAvPag", Qt::Key_PageDown, Qt::ControlModifier, 0, 2},
+                      CasoPestana{"CtrlRePag", Qt::Key_PageUp, Qt::ControlModifier, 2, 0},
+                      CasoPestana{"CtrlTab", Qt::Key_Tab, Qt::ControlModifier, 2, 3},
+                      CasoPestana{"CtrlTabDaLaVuelta", Qt::Key_Tab, Qt::ControlModifier, 3, 0},
+                      CasoPestana{"CtrlMayusTab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0, 3},
+                      CasoPestana{"CtrlRePagDesdeLaPrimera", Qt::Key_PageUp, Qt::ControlModifier, 0, 3}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+TEST(EntradaDialogo, FlechasEligenLaOpcionYEnterOEspacioPulsanElBoton) {
+    QDialog d;
+    auto* capa = new QVBoxLayout(&d);
+    QRadioButton* opciones[] = {new QRadioButton("RUC"), new QRadioButton("Otros"), new QRadioButton("Nada")};
+    auto* grupo = new QButtonGroup(&d);
+    for (QRadioButton* o : opciones) {
+        grupo->addButton(o);
+        capa->addWidget(o);
+    }
+    opciones[2]->setEnabled(false);
+    opciones[0]->setChecked(true);
+    auto* boton = new QPushButton("&Grabar");
+    capa->addWidget(boton);
+    int pulsado = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+    EntradaDialogo::aplicar(&d, nullptr, opciones[0]);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+
+    QTest::keyClick(opciones[0], Qt::Key_Right);
+    EXPECT_TRUE(opciones[1]->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), opciones[1]);
+    QTest::keyClick(opciones[1], Qt::Key_Down); // the disabled one is passed over
+    EXPECT_TRUE(opciones[0]->isChecked());
+    QTest::keyClick(opciones[0], Qt::Key_Up);
+    EXPECT_TRUE(opciones[1]->isChecked());
+
+    boton->setFocus();
+    QTest::keyClick(boton, Qt::Key_Return);
+    QTest::keyClick(boton, Qt::Key_Space);
+    EXPECT_EQ(pulsado, 2);
+}

@@ -55,18 +55,56 @@ TEST(Numeros, FormatoDePatrones) {
 }
 
 TEST(Numeros, MonedaRedondeaLaMitadAlPar) {
-    EXPECT_EQ(Moneda::desdeTexto("2.345").texto(2), "2.34");
-    EXPECT_EQ(Moneda::desdeTexto("2.355").texto(2), "2.36");
-    EXPECT_EQ(Moneda::desdeTexto("-2.345").texto(2), "-2.34");
-    EXPECT_EQ(Moneda::desdeTexto("2.3451").texto(2), "2.35");
-    EXPECT_EQ(Moneda::desdeTexto("0.00005").unidades(), 0); // tie at the fifth decimal, to even
-    EXPECT_EQ(Moneda::desdeTexto("0.00015").unidades(), 2);
-    EXPECT_EQ(Moneda::desdeTexto("1,250.50").texto(2), "1250.50");
+    const auto m = [](const char* t) { return Moneda::desdeTexto(QString::fromUtf8(t)).value(); };
+    EXPECT_EQ(m("2.345").texto(2), "2.34");
+    EXPECT_EQ(m("2.355").texto(2), "2.36");
+    EXPECT_EQ(m("-2.345").texto(2), "-2.34");
+    EXPECT_EQ(m("2.3451").texto(2), "2.35");
+    EXPECT_EQ(m("0.00005").unidades(), 0); // tie at the fifth decimal, to even
+    EXPECT_EQ(m("0.00015").unidades(), 2);
+    EXPECT_EQ(m("1,250.50").texto(2), "1250.50");
     // 1000.00 dollars at 3.525 -> 3525.0000; 0.10 + 0.20 is exactly 0.30
-    EXPECT_EQ((Moneda::desdeTexto("1000") * Moneda::desdeTexto("3.525")).texto(2), "3525.00");
-    EXPECT_EQ((Moneda::desdeTexto("0.1") + Moneda::desdeTexto("0.2")), Moneda::desdeTexto("0.3"));
-    EXPECT_EQ((Moneda::desdeTexto("10") / Moneda::desdeTexto("3")).texto(4), "3.3333");
-    EXPECT_EQ((Moneda::desdeTexto("1") / Moneda::desdeTexto("0")).texto(2), "0.00");
-    EXPECT_EQ(Moneda::desdeTexto("2.5").redondear(0).texto(0), "2");
-    EXPECT_EQ(Moneda::desdeTexto("3.5").redondear(0).texto(0), "4");
+    EXPECT_EQ(m("1000").por(m("3.525"))->texto(2), "3525.00");
+    EXPECT_EQ((m("0.1") + m("0.2")), m("0.3"));
+    EXPECT_EQ((m("10") / m("3")).texto(4), "3.3333");
+    EXPECT_EQ((m("1") / m("0")).texto(2), "0.00");
+    EXPECT_EQ(m("2.5").redondear(0).texto(0), "2");
+    EXPECT_EQ(m("3.5").redondear(0).texto(0), "4");
+}
+
+// Amounts at the edge of what the fixed-point type holds: kept whole or refused, never cut.
+struct CasoAncho {
+    const char* texto;
+    const char* esperado; // nullptr: refused
+};
+
+class MonedaAncha : public ::testing::TestWithParam<CasoAncho> {};
+
+TEST_P(MonedaAncha, SeGuardaEnteraOSeRechaza) {
+    const auto m = Moneda::desdeTexto(QString::fromUtf8(GetParam().texto));
+    if (!GetParam().esperado) {
+        EXPECT_FALSE(m.has_value()) << m->texto(4).toStdString();
+    } else {
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(m->texto(4), QString::fromUtf8(GetParam().esperado));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, MonedaAncha,
+                         ::testing::Values(CasoAncho{"12345678901234", "12345678901234.0000"},
+                                           CasoAncho{"922337203685477.5807", "922337203685477.5807"},
+                                           CasoAncho{"-922,337,203,685,477.58", "-922337203685477.5800"},
+                                           CasoAncho{"922337203685477.58074", "922337203685477.5807"},
+                                           CasoAncho{"922337203685477.58085", nullptr},
+                                           CasoAncho{"123456789012345.00", "123456789012345.0000"},
+                                           CasoAncho{"999999999999999", nullptr},
+                                           CasoAncho{"-999999999999999", nullptr},
+                                           CasoAncho{"1234567890123456", nullptr},
+                                           CasoAncho{"99999999999999999999", nullptr}));
+
+TEST(Numeros, ProductoQueNoCabeSeRechaza) {
+    const Moneda tope = Moneda::desdeTexto("922337203685477").value();
+    EXPECT_FALSE(tope.por(Moneda::desdeTexto("1.01").value()).has_value());
+    EXPECT_FALSE(tope.por(Moneda::desdeTexto("-2").value()).has_value());
+    EXPECT_EQ(tope.por(Moneda::desdeTexto("1").value())->texto(0), "922337203685477");
 }

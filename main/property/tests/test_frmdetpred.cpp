@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace kvt;
 
@@ -487,3 +488,70 @@ TEST(FrmDetPred, todoCabeEnSuPestanaYCadaCampoTieneSuEtiqueta) {
     QApplication::processEvents();
     revisar();
 }
+
+// A field the dialog greys out takes no keys: Tab, Shift+Tab and Enter pass it by.
+struct CasoGris {
+    const char* nombre;
+    std::function<void(FrmDetPred&)> preparar;
+    std::function<QWidget*(FrmDetPred&)> desde;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers mods;
+    std::function<QWidget*(FrmDetPred&)> hasta;
+};
+
+class CamposGrises : public ::testing::TestWithParam<CasoGris> {};
+
+TEST_P(CamposGrises, NoRecibenElFoco) {
+    const CasoGris& c = GetParam();
+    Dialogo f;
+    auto d = f.abrir();
+    c.preparar(*d);
+    QWidget* desde = c.desde(*d);
+    desde->setFocus();
+    ASSERT_TRUE(desde->hasFocus());
+    QTest::keyClick(desde, c.tecla, c.mods);
+    EXPECT_EQ(QApplication::focusWidget(), c.hasta(*d))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CamposGrises,
+    ::testing::Values(
+        CasoGris{"ParticipacionDeUnaHerenciaConTab",
+                 [](FrmDetPred& d) {
+                     d.SSTab1->setCurrentIndex(1);
+                     Dialogo::elegir(d.CmbFormaAdq, QStringLiteral("02"));
+                 },
+                 [](FrmDetPred& d) -> QWidget* { return d.lstTipPer; }, Qt::Key_Tab, Qt::NoModifier,
+                 [](FrmDetPred& d) -> QWidget* { return d.TxtValorSol; }},
+        CasoGris{"ParticipacionDeUnaHerenciaHaciaAtras",
+                 [](FrmDetPred& d) {
+                     d.SSTab1->setCurrentIndex(1);
+                     Dialogo::elegir(d.CmbFormaAdq, QStringLiteral("02"));
+                 },
+                 [](FrmDetPred& d) -> QWidget* { return d.TxtValorSol; }, Qt::Key_Backtab, Qt::ShiftModifier,
+                 [](FrmDetPred& d) -> QWidget* { return d.lstTipPer; }},
+        CasoGris{"ParticipacionDeUnaCompra",
+                 [](FrmDetPred& d) {
+                     d.SSTab1->setCurrentIndex(1);
+                     Dialogo::elegir(d.CmbFormaAdq, QStringLiteral("02"));
+                     Dialogo::elegir(d.CmbFormaAdq, QStringLiteral("01"));
+                 },
+                 [](FrmDetPred& d) -> QWidget* { return d.lstTipPer; }, Qt::Key_Tab, Qt::NoModifier,
+                 [](FrmDetPred& d) -> QWidget* { return d.TxtPorcPart; }},
+        CasoGris{"DolaresDeUnPredioLocalConEnter",
+                 [](FrmDetPred& d) { d.SSTab1->setCurrentIndex(1); },
+                 [](FrmDetPred& d) -> QWidget* { return d.TxtValorSol; }, Qt::Key_Return, Qt::NoModifier,
+                 [](FrmDetPred& d) -> QWidget* { return d.TxtArea; }},
+        CasoGris{"DireccionDeUnPredioExtranjero",
+                 [](FrmDetPred& d) { Dialogo::elegir(d.cboPais, QStringLiteral("9245"), 4); },
+                 [](FrmDetPred& d) -> QWidget* { return d.cmdUbicacion; }, Qt::Key_Tab, Qt::NoModifier,
+                 [](FrmDetPred& d) -> QWidget* { return d.CmdAceptar; }},
+        CasoGris{"SolesDeUnPredioExtranjeroConEnter",
+                 [](FrmDetPred& d) {
+                     Dialogo::elegir(d.cboPais, QStringLiteral("9245"), 4);
+                     d.SSTab1->setCurrentIndex(1);
+                 },
+                 [](FrmDetPred& d) -> QWidget* { return d.TxtPorcPart; }, Qt::Key_Return, Qt::NoModifier,
+                 [](FrmDetPred& d) -> QWidget* { return d.TxtValorDol; }}),
+    [](const auto& i) { return std::string(i.param.nombre); });

@@ -113,6 +113,17 @@ const std::vector<CasoRegla>& casosRegla() {
          "TxtArea"},
         {"areaCero", [](auto& d, auto&) { d.TxtArea = "0.00"; }, 1, "El área del predio no puede ser 0.00",
          "TxtArea"},
+        {"solesMasAnchosQueLaMoneda", [](auto& d, auto&) { d.TxtValorSol = "1234567890123456.00"; }, 1,
+         "El monto ingresado excede el máximo permitido.", "TxtValorSol"},
+        {"areaMasAnchaQueLaMoneda", [](auto& d, auto&) { d.TxtArea = "999999999999999"; }, 1,
+         "El monto ingresado excede el máximo permitido.", "TxtArea"},
+        {"extranjeroSolesQueNoCaben",
+         [](auto& d, auto&) {
+             d = PrediosPrueba::extranjero();
+             d.TxtValorDol = "99999999999.99";
+             d.TxtTipoCamb = "99999";
+         },
+         1, "El monto ingresado excede el máximo permitido.", "TxtValorDol"},
     };
     return casos;
 }
@@ -269,6 +280,8 @@ TEST(ValoresPredio, solesDeUnPredioExtranjero) {
         EXPECT_EQ(solesDeDolares(QString::fromLatin1(dol), QString::fromLatin1(tasa)),
                   QString::fromLatin1(sol))
             << dol << " x " << tasa;
+    // A product wider than the money type is refused, not cut.
+    EXPECT_FALSE(solesDeDolares(QStringLiteral("99999999999.99"), QStringLiteral("99999")).has_value());
 }
 
 TEST(ValoresPredio, porcentajeTopeYBanderasDeUso) {
@@ -322,7 +335,7 @@ TEST(GrabarPredio, nuevoEscribeLaFilaEnElOrdenDeColumnas) {
 TEST(GrabarPredio, extranjeroGuardaDolaresSolesYTipoDeCambio) {
     PrediosPrueba f;
     DatosPredio d = PrediosPrueba::extranjero();
-    d.TxtValorSol = solesDeDolares(d.TxtValorDol, f.sesion.TipoCambioEjercicio);
+    d.TxtValorSol = solesDeDolares(d.TxtValorDol, f.sesion.TipoCambioEjercicio).value();
     ASSERT_TRUE(GrabarPredio(f.sesion, d, f.decl).ok());
     const QSqlRecord fila = filaGuardada(f, 1);
     EXPECT_EQ(fila.value("mto_valor_dol").toString(), "1000.00");
@@ -378,7 +391,7 @@ TEST(GrabarPredio, unaFilaQueElMotorRechazaSeAvisaYNoSeGuarda) {
     PrediosPrueba f;
     DatosPredio d = PrediosPrueba::extranjero();
     d.TxtValorDol = QStringLiteral("99999999999.99");
-    d.TxtValorSol = solesDeDolares(d.TxtValorDol, QStringLiteral("12.5")); // 13 integer digits
+    d.TxtValorSol = solesDeDolares(d.TxtValorDol, QStringLiteral("12.5")).value(); // 13 integer digits
     const ResultadoGrabar r = GrabarPredio(f.sesion, d, f.decl);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.error.ok());
