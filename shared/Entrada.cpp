@@ -478,7 +478,10 @@ void EntradaDialogo::enfocarInicio() {
     if (!w) w = primerCampoDe(dialogo_, pestanas_ && pestanas_->currentWidget() ? pestanas_->currentWidget()
                                                                                  : static_cast<QWidget*>(dialogo_));
     if (!w) w = primerCampoDe(dialogo_, dialogo_);
-    if (w) w->setFocus(Qt::TabFocusReason);
+    if (!w) return;
+    // Drawn as keyboard focus although the window is not active yet.
+    dialogo_->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->setFocus(Qt::TabFocusReason);
 }
 
 bool EntradaDialogo::elegirOpcionVecina(QWidget* opcion, int paso) {

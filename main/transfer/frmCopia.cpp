@@ -117,6 +117,8 @@ frmCopia::frmCopia(Sesion& s, const Componente& componente, BarradeEstadoKVT* ba
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { reject(); });
 
     cargar(principal);
+    // The business name is shown, not typed: read-only look, out of the Tab and Enter order.
+    EntradaDialogo::aplicar(this);
 }
 
 void frmCopia::cargar(QWidget* principal) {
