@@ -73,6 +73,18 @@ QString texto(const QVariantList& fila, int columna) {
     return columna < fila.size() ? fila[columna].toString().trimmed() : QString();
 }
 
+// Selects the item whose code (its first `largo` characters, trimmed) is the stored `codigo`. A code
+// the list does not offer (a package's, or one a later update of the family dropped) is kept as an
+// item of its own, code and blanks: choosing another item, or none, would store a value the user
+// never chose when the property is accepted unchanged. Nothing stored, nothing selected.
+void elegirGuardado(QComboBox* c, int largo, const QString& codigo) {
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i).left(largo).trimmed() == codigo) return c->setCurrentIndex(i);
+    if (codigo.isEmpty()) return;
+    c->addItem(codigo.leftJustified(largo + 5));
+    c->setCurrentIndex(c->count() - 1);
+}
+
 QLabel* etiqueta(const QString& t, QWidget* padre, QWidget* campo = nullptr) {
     auto* l = new QLabel(t, padre);
     if (campo) {
@@ -584,25 +596,19 @@ void FrmDetPred::cargar(const QVariantList& fila) {
         if (tipo05) aplicarTipoDeclarante();
     } else {
         LlenaListaUsos();
-        elegirPais(texto(fila, 1));
+        elegirGuardado(cboPais, 4, texto(fila, 1));
         bloquearPais();
         TxtValor[106]->setText(texto(fila, 2));
-        if (!texto(fila, 2).isEmpty()) lblDesUbi->setText(DescripcionUbigeo(s_, texto(fila, 2)));
-        SeleccionarEnCombo(cbocasilla[107], texto(fila, 3), 2);
-        SeleccionarEnCombo(cbocasilla[109], texto(fila, 5), 2);
+        // Described as leaving the field describes it, so that passing through it changes nothing.
+        lblDesUbi->setText(descripcionUbigeo(texto(fila, 2)));
+        elegirGuardado(cbocasilla[107], 2, texto(fila, 3));
+        elegirGuardado(cbocasilla[109], 2, texto(fila, 5));
         const std::pair<int, int> columnas[] = {{108, 4},  {110, 6},  {111, 7},  {112, 8}, {113, 9},
                                                 {114, 10}, {115, 11}, {116, 12}, {117, 13}};
         for (const auto& [i, c] : columnas)
             TxtValor[i]->setText(texto(fila, c));
-        auto elegir = [](QComboBox* c, const QString& codigo) {
-            for (int i = 0; i < c->count(); ++i)
-                if (c->itemText(i).left(2) == codigo) {
-                    c->setCurrentIndex(i);
-                    return;
-                }
-        };
-        elegir(cmbTipoPredio, texto(fila, 0));
-        elegir(CmbFormaAdq, texto(fila, 15));
+        elegirGuardado(cmbTipoPredio, 2, texto(fila, 0));
+        elegirGuardado(CmbFormaAdq, 2, texto(fila, 15));
         const QString usos = texto(fila, 17);
         for (int m = 0; m < lstTipPer->count() && m <= usos.size(); ++m) {
             QListWidgetItem* it = lstTipPer->item(m);
@@ -716,14 +722,17 @@ void FrmDetPred::alCambiarUso() {
     marcar();
 }
 
+QString FrmDetPred::descripcionUbigeo(const QString& codigo) const {
+    const QString c = codigo.trimmed();
+    if (c.size() == 6 && !LeerParametro(s_, QStringLiteral("001"), c, 20, 1).isEmpty())
+        return DescripcionUbigeo(s_, c);
+    return {};
+}
+
 void FrmDetPred::alSalirUbigeo() {
     if (TxtValor[106]->isReadOnly() || !TxtValor[106]->isEnabled()) return;
-    const QString codigo = TxtValor[106]->text().trimmed();
     const QString antes = lblDesUbi->text();
-    if (codigo.size() == 6 && !LeerParametro(s_, QStringLiteral("001"), codigo, 20, 1).isEmpty())
-        lblDesUbi->setText(DescripcionUbigeo(s_, codigo));
-    else
-        lblDesUbi->clear();
+    lblDesUbi->setText(descripcionUbigeo(TxtValor[106]->text()));
     if (lblDesUbi->text() != antes) marcar();
 }
 

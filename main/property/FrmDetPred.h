@@ -101,6 +101,8 @@ private:
     void alCambiarForma();
     void alCambiarUso();
     void alSalirUbigeo();
+    // The description of a geographic code that list 001 has; empty for any other code.
+    QString descripcionUbigeo(const QString& codigo) const;
     void alCambiarAnho();
     void abrirUbigeo();
     void alternarUso(QListWidgetItem* it);

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,7 +114,6 @@ FrmImportaDetPredios::FrmImportaDetPredios(Sesion& s, BarradeEstadoKVT* barra, Q
     Drive1->setCurrentIndex(unidad);
     fijarCarpeta(actual);
 
-    MkePeriodo->installEventFilter(this);
     connect(cmbNumDoc, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) fijarPatron(QStringLiteral("PR") + rucElegido() + QStringLiteral("????.ZIP"));
     });
@@ -129,14 +127,6 @@ FrmImportaDetPredios::FrmImportaDetPredios(Sesion& s, BarradeEstadoKVT* barra, Q
     connect(cmCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     CentrarFormulario(principal, this);
-}
-
-bool FrmImportaDetPredios::eventFilter(QObject* o, QEvent* e) {
-    // A click into the empty year starts typing at its first position, not where the mouse hit.
-    if (o == MkePeriodo && e->type() == QEvent::MouseButtonRelease &&
-        MkePeriodo->displayText() == QStringLiteral("____"))
-        MkePeriodo->setCursorPosition(0);
-    return QDialog::eventFilter(o, e);
 }
 
 QString FrmImportaDetPredios::rucElegido() const {

@@ -38,9 +38,6 @@ public:
     // "&Aceptar".
     void transferir();
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void fijarPatron(const QString& patron);
     void leerArchivos();

@@ -4,6 +4,7 @@
 #include "Comunes.h"
 #include "Documentos.h"
 #include "Entrada.h"
+#include "ReglasDeclaracion.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -164,18 +165,12 @@ void frmCopia::tipoDocElegido() {
 
 void frmCopia::numeroElegido() {
     const PedidoCopia p = pedido();
-    const auto f =
-        s_.BaseDatos.fila(QStringLiteral("SELECT Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1 FROM CONT "
-                                         "WHERE Tip_doc_d = ? AND Doc_id_d = ? AND ") +
-                              mismoUsuario(QStringLiteral("Usuario")),
-                          {p.tipo(), p.numero(), s_.UsuarioSistema});
-    if (!f) return;
-    if (f->value(0).toString() == u"1")
-        TxtRazon->setText(p.itemNumero.mid(15, 50).trimmed());
-    else
-        TxtRazon->setText(f->value(1).toString().trimmed() + QStringLiteral("  ") +
-                          f->value(2).toString().trimmed() + QStringLiteral(", ") +
-                          f->value(3).toString().trimmed());
+    // The declarant's own row, whoever registered him: an administrator copies every user's
+    // declarations and must see whose they are.
+    const Declarante d = LeerDeclarante(s_, p.tipo(), p.itemNumero);
+    if (!d.encontrado) return;
+    TxtRazon->setText(d.empresa() ? d.nombre
+                                  : d.apePat + QStringLiteral("  ") + d.apeMat + QStringLiteral(", ") + d.nombre);
     anchoNumDoc(int(p.numero().size()) * 100 + 400);
     if (barra_) {
         barra_->setNumdoc(p.numero());

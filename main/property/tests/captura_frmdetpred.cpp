@@ -1,5 +1,6 @@
 // Opens the property dialog over the family that the INI in $KVT_WINDIR names (made by kvtbase and
-// act4817), once new and once as a stored foreign property, and saves each tab as a PNG in the
+// act4817), once new, once as a stored foreign property and once as a home property whose codes
+// its lists do not offer, and saves each tab as a PNG in the
 // folder given as the argument. With --ver the new-property dialog stays open on the screen.
 #include "Comunes.h"
 #include "Configuracion.h"
@@ -58,6 +59,15 @@ int main(int argc, char** argv) {
     extranjero.show();
     guardar(extranjero, QStringLiteral("extranjero"));
     extranjero.hide();
+
+    // A stored home property whose codes its lists do not offer: each is shown as its bare code.
+    const QVariantList codigos{"07", "9589",  "050203", "99", "CENTRO", "98",   "LOS PINOS", "12", "",
+                               "",   "",      "",       "",   "",       "2005", "09",        "50.00",
+                               "01000000", "5000.00", "3.000", "", "4", "", "", "0", "75.00", "1"};
+    kvt::FrmDetPred desconocidos(s, decl, codigos, nullptr);
+    desconocidos.show();
+    guardar(desconocidos, QStringLiteral("codigos"));
+    desconocidos.hide();
     if (!args.contains(QStringLiteral("--ver"))) return 0;
     nuevo.activateWindow();
     return app.exec();

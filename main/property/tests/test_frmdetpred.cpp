@@ -341,6 +341,13 @@ TEST(FrmDetPred, abrirYAceptarSinCambiosGuardaLaFilaTalComoEstaba) {
                   "'3.618', '250000.00', '0', '010101', '', '', '01', 'LOS PINOS', '12', '', '', '', '', '', '')"},
         {"extranjero", "(3, '02', '02', '', '01000000', '', '1', '75.00', '2005', '', '9245', '1000.00', '3.618', "
                        "'3618.00', '1', '', '', '', '', '', '', '', '', '', '', '', '')"},
+        // Codes the lists do not offer (a package's, or dropped by an update) stay as they are.
+        {"tipos que las listas no ofrecen", "(3, '07', '09', '', '10000000', '', '0', '90.50', '2010', '100.00', "
+                                            "'9589', '', '3.618', '5000.00', '1', '010101', '99', 'CENTRO', '98', "
+                                            "'LOS PINOS', '12', '', '', '', '', '', '')"},
+        {"pais que la lista no ofrece", "(3, '02', '01', '', '01000000', '', '1', '75.00', '2005', '100.00', "
+                                        "'1234', '1000.00', '3.618', '3618.00', '1', '', '', '', '', '', '', '', "
+                                        "'', '', '', '', '')"},
     };
     for (const auto& [nombre, valores] : casos) {
         SCOPED_TRACE(nombre);
@@ -382,7 +389,10 @@ TEST_P(AbrirYSalir, sinCambiosNoPregunta) {
     const QVariantList extranjero{"02",       "9245",  "",        "",  "",      "",       "",   "",      "",
                                   "",         "",      "",        "",  "",      "2005",   "08", "50.00", "01000001",
                                   "3,000.00", "3.000", "1000.00", "4", "CANJE", "TALLER", "1",  "75.00", "1"};
-    auto d = f.abrir(GetParam() == 0 ? local : extranjero);
+    // A home property whose geographic code the list does not have (a package's).
+    QVariantList sinUbigeo = local;
+    sinUbigeo[2] = QStringLiteral("999999");
+    auto d = f.abrir(std::vector<QVariantList>{local, extranjero, sinUbigeo}.at(GetParam()));
     for (int pestana : {0, 1, 0}) {
         d->SSTab1->setCurrentIndex(pestana);
         for (int i = 0; i < 30; ++i)
@@ -395,7 +405,7 @@ TEST_P(AbrirYSalir, sinCambiosNoPregunta) {
     EXPECT_FALSE(d->guardado());
 }
 
-INSTANTIATE_TEST_SUITE_P(FrmDetPred, AbrirYSalir, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(FrmDetPred, AbrirYSalir, ::testing::Values(0, 1, 2));
 
 TEST(FrmDetPred, unClicEnElUsoOEspacioMarcanSuCasilla) {
     Dialogo f;

@@ -216,6 +216,22 @@ TEST_F(Copia, LosRestosDelEjercicioDestinoSePreguntanYSeReemplazan) {
     }
 }
 
+// An administrator chooses among every user's declarants: the name shown is the chosen one's own.
+TEST_F(Copia, ElAdministradorVeElNombreDelDeclaranteDeOtroUsuario) {
+    sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('PRUEBA', '0')");
+    sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1) "
+        "VALUES (1, '44556677', 'OTRO', 'DIAZ SOTO ANA', 2, 'DIAZ', 'SOTO', 'ANA')");
+    QWidget principal;
+    BarradeEstadoKVT barra;
+    frmCopia d(sesion, {}, &barra, &principal);
+    d.cmbTipDoc->setCurrentIndex(d.cmbTipDoc->findText(QStringLiteral("01"), Qt::MatchStartsWith));
+    d.cmbNumDoc->setCurrentIndex(d.cmbNumDoc->findText(QStringLiteral("44556677"), Qt::MatchStartsWith));
+    ASSERT_GE(d.cmbNumDoc->currentIndex(), 0);
+    EXPECT_EQ(d.TxtRazon->text(), QStringLiteral("DIAZ  SOTO, ANA"));
+    EXPECT_EQ(barra.numdoc(), QStringLiteral("44556677"));
+    EXPECT_EQ(barra.razonsocial(), QStringLiteral("DIAZ  SOTO, ANA"));
+}
+
 // The dialog: the declarant's name and the status line, the year fields checking themselves, the
 // overwrite question and the closing message.
 TEST_F(Copia, ElDialogoPreguntaAntesDeSobreescribirYAvisaAlTerminar) {

@@ -589,6 +589,9 @@ TEST_F(Dialogo, laListaDeArchivosSigueAlDeclaranteYAlEjercicio) {
     EXPECT_EQ(archivos(d), (QStringList{"PR201000000012019.ZIP", "PR201000000012020.ZIP", "PR206000000022020.ZIP"}));
     d.cmbNumDoc->setCurrentIndex(0);
     EXPECT_EQ(archivos(d), (QStringList{"PR201000000012019.ZIP", "PR201000000012020.ZIP"}));
+    // A click at the end of the empty year still types it from its first position.
+    d.show();
+    QTest::mouseClick(d.MkePeriodo, Qt::LeftButton, {}, QPoint(d.MkePeriodo->width() - 4, 5));
     QTest::keyClicks(d.MkePeriodo, QStringLiteral("20"));
     EXPECT_EQ(d.patron(), QStringLiteral("PR2010000000120__.ZIP"));
     EXPECT_TRUE(archivos(d).isEmpty());
