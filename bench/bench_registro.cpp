@@ -1,11 +1,11 @@
-// Opening the declarant list must not grow with the register: the first screen costs the same for
-// a thousand declarants as for a hundred thousand. The baseline reads the whole CONT table once,
-// which is what a list that fetched everything would pay; compare the ratios within one run.
+// Opening the declarant list against a bare QSqlQueryModel over the same table: the list pages by
+// key, so its first screen must cost about the same for a hundred declarants as for a hundred
+// thousand, and never much more than the bare model's.
+#include "Comparacion.h"
 #include "FamiliaPrueba.h"
 #include "ModeloDeclarantes.h"
 
-#include <QApplication>
-#include <benchmark/benchmark.h>
+#include <QSqlQueryModel>
 #include <map>
 #include <memory>
 
@@ -31,36 +31,33 @@ FamiliaPrueba& familia(int declarantes) {
     return *f;
 }
 
-void AbrirLista(benchmark::State& estado) {
+void ListaDeclarantes(benchmark::State& estado) {
     FamiliaPrueba& f = familia(int(estado.range(0)));
-    for (auto _ : estado) {
-        ModeloDeclarantes m(f.sesion);
-        m.cargar();
-        benchmark::DoNotOptimize(m.rowCount());
-    }
-}
-
-void LeerTodoCont(benchmark::State& estado) {
-    FamiliaPrueba& f = familia(int(estado.range(0)));
-    for (auto _ : estado) {
-        QSqlQuery q = f.sesion.BaseDatos.consultar("SELECT * FROM CONT ORDER BY Tip_doc_d, Doc_id_d");
-        int n = 0;
-        while (q.next())
-            ++n;
-        benchmark::DoNotOptimize(n);
-    }
+    bench::comparar(
+        estado,
+        [&] {
+            ModeloDeclarantes m(f.sesion);
+            m.cargar();
+            benchmark::DoNotOptimize(m.rowCount());
+        },
+        [&] {
+            QSqlQueryModel m;
+            m.setQuery(QStringLiteral("SELECT * FROM CONT ORDER BY Tip_doc_d, Doc_id_d"),
+                       f.sesion.BaseDatos.conexion());
+            benchmark::DoNotOptimize(m.rowCount());
+        });
 }
 
 } // namespace
 
-BENCHMARK(LeerTodoCont)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(AbrirLista)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListaDeclarantes)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::principal(argc, argv);
 }

@@ -12,6 +12,9 @@ namespace kvt {
 namespace {
 QAtomicInt contador;
 
+// Statements built from data (one per table of a list) must not grow the cache without end.
+constexpr std::size_t kMaximoPreparadas = 256;
+
 // SQLite primary result codes that mean the file is busy, locked, read-only or unopenable.
 bool esBloqueo(int codigo) {
     return codigo == 5 || codigo == 6 || codigo == 8 || codigo == 14;
@@ -88,6 +91,7 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
 }
 
 void BaseDatos::cerrar() {
+    preparadas_.clear(); // every statement goes before its connection
     if (QSqlDatabase::contains(nombre_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(nombre_, false);
@@ -151,10 +155,45 @@ ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
     return {};
 }
 
-ErrorMotor BaseDatos::ejecutar(const QString& sql, const QVariantList& valores) {
+template <class Leer>
+ErrorMotor BaseDatos::conPreparada(const QString& sql, const QVariantList& valores, Leer&& leer) {
+    if (motor_ != Motor::SQLite && valores.isEmpty()) {
+        // The server prepares only queries and row changes (not DDL, SET or BEGIN): a statement
+        // without values runs as it is, once.
+        ErrorMotor e;
+        QSqlQuery q = consultar(sql, valores, &e);
+        if (e.ok()) leer(q);
+        return e;
+    }
+    auto it = preparadas_.find(sql);
+    if (it != preparadas_.end() && it->second->valores != valores.size()) {
+        // The same text with another count of values fails as it always did, from a fresh statement.
+        preparadas_.erase(it);
+        it = preparadas_.end();
+    }
+    if (it == preparadas_.end()) {
+        auto p = std::make_unique<Preparada>(Preparada{QSqlQuery(conexion()), valores.size()});
+        p->consulta.setForwardOnly(true);
+        if (!p->consulta.prepare(sql)) return traducirErrorMotor(motor_, p->consulta.lastError());
+        if (preparadas_.size() >= kMaximoPreparadas) preparadas_.clear();
+        it = preparadas_.emplace(sql, std::move(p)).first;
+    }
+    QSqlQuery& q = it->second->consulta;
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        q.bindValue(int(i), valorParaMotor(motor_, valores[i]));
     ErrorMotor e;
-    consultar(sql, valores, &e);
+    if (q.exec())
+        leer(q);
+    else
+        e = traducirErrorMotor(motor_, q.lastError());
+    q.finish();
+    // A statement that failed is not trusted again: the next call prepares it anew.
+    if (e) preparadas_.erase(sql);
     return e;
+}
+
+ErrorMotor BaseDatos::ejecutar(const QString& sql, const QVariantList& valores) {
+    return conPreparada(sql, valores, [](QSqlQuery&) {});
 }
 
 QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
@@ -178,15 +217,28 @@ QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, 
 
 std::optional<QSqlRecord> BaseDatos::fila(const QString& sql, const QVariantList& valores,
                                           ErrorMotor* error) {
-    QSqlQuery q = consultar(sql, valores, error);
-    if (q.isActive() && q.next()) return q.record();
-    return std::nullopt;
+    if (sql.contains(u'*')) {
+        // A kept "SELECT *" would still give the columns the table had when it was prepared, after
+        // a column was added (by this program or by the installer in another one).
+        QSqlQuery q = consultar(sql, valores, error);
+        if (q.isActive() && q.next()) return q.record();
+        return std::nullopt;
+    }
+    std::optional<QSqlRecord> r;
+    const ErrorMotor e = conPreparada(sql, valores, [&r](QSqlQuery& q) {
+        if (q.next()) r = q.record();
+    });
+    if (error) *error = e;
+    return r;
 }
 
 QVariant BaseDatos::valor(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
-    QSqlQuery q = consultar(sql, valores, error);
-    if (q.isActive() && q.next()) return q.value(0);
-    return {};
+    QVariant v;
+    const ErrorMotor e = conPreparada(sql, valores, [&v](QSqlQuery& q) {
+        if (q.next()) v = q.value(0);
+    });
+    if (error) *error = e;
+    return v;
 }
 
 QStringList BaseDatos::tablas() const {

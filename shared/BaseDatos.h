@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace kvt {
 
@@ -59,8 +61,13 @@ public:
     // Runs one statement with its values bound in order ("?" placeholders). A null QString (what an
     // untouched QLineEdit gives) binds NULL, as does a NULL read back from a query; wrap texts that
     // must be stored as the empty text in comoTexto().
+    // ejecutar, fila and valor keep the statement prepared for the life of the connection, keyed by
+    // its text: the engine compiles a statement (with its column rules) once, however many rows
+    // bind values to it. Write the text with "?" for every value so that it stays one statement.
+    // (fila prepares afresh a text with "*": its row must have the table's columns of now.)
     ErrorMotor ejecutar(const QString& sql, const QVariantList& valores = {});
-    // A forward-only query, already executed; *error (when given) gets the outcome.
+    // A forward-only query, already executed; *error (when given) gets the outcome. The caller
+    // walks it, so it is prepared afresh each time (it may be nested inside another walk).
     QSqlQuery consultar(const QString& sql, const QVariantList& valores = {}, ErrorMotor* error = nullptr);
     // The first row, or nothing.
     std::optional<QSqlRecord> fila(const QString& sql, const QVariantList& valores = {},
@@ -93,10 +100,19 @@ public:
     };
 
 private:
+    struct Preparada {
+        QSqlQuery consulta;
+        qsizetype valores = 0; // how many values it was prepared for
+    };
+    // Binds, runs, hands the executed query to `leer`, then releases the result so that no read
+    // lock outlives the call. The statement itself stays prepared.
+    template <class Leer>
+    ErrorMotor conPreparada(const QString& sql, const QVariantList& valores, Leer&& leer);
     ErrorMotor conectar(const QString& ruta, bool crear, int esperaMs);
     QString nombre_;
     QString ruta_;
     Motor motor_ = Motor::SQLite;
+    std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
 };
 
 // The text as a value that binds as text, never NULL, even when `s` is a null QString.

@@ -203,17 +203,58 @@ QString LeerTipoCambio(Sesion& s, const QString& numero) {
     return TextoNumero(Val(ultimo.trimmed()));
 }
 
-QString DescripcionUbigeo(Sesion& s, const QString& codigo) {
+namespace {
+
+// The department, province and district names joined; `funcion` looks a row of a list up.
+template <class Funcion> QString componerUbigeo(const QString& codigo, Funcion&& funcion) {
     if (codigo.trimmed().isEmpty()) return {};
-    auto funcion = [&](const char* numero, const QString& argumento) {
+    return funcion(QStringLiteral("030"), codigo.left(2)).left(26).trimmed() + u'-' +
+           funcion(QStringLiteral("031"), codigo.left(4)).left(26).trimmed() + u'-' +
+           funcion(QStringLiteral("001"), codigo).left(31).trimmed();
+}
+
+} // namespace
+
+QString DescripcionUbigeo(Sesion& s, const QString& codigo) {
+    return componerUbigeo(codigo, [&](const QString& numero, const QString& argumento) {
         const QVariant v =
             s.BaseDatos.valor(QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = ? AND Argumento = ?"),
-                              {QString::fromLatin1(numero), argumento});
+                              {numero, argumento});
         return v.isValid() ? v.toString() : QString();
-    };
-    return funcion("030", codigo.left(2)).left(26).trimmed() + u'-' +
-           funcion("031", codigo.left(4)).left(26).trimmed() + u'-' +
-           funcion("001", codigo).left(31).trimmed();
+    });
+}
+
+QString ListasParametro::funcion(const QString& numero, const QString& argumento, ErrorMotor* error) {
+    if (error) *error = {};
+    auto it = listas_.find(numero);
+    if (it == listas_.end()) {
+        ErrorMotor e;
+        QSqlQuery q = bd_.consultar(QStringLiteral("SELECT Argumento, Funcion FROM PARAM WHERE Numero = ?"),
+                                    {numero}, &e);
+        if (e) {
+            if (error) *error = e;
+            return {};
+        }
+        QHash<QString, QString> lista;
+        while (q.next()) {
+            // A list with the same argument twice answers with its first row, as a look-up would.
+            const QString argumentoFila = q.value(0).toString();
+            if (!lista.contains(argumentoFila))
+                lista.insert(argumentoFila, q.value(1).isNull() ? QString() : q.value(1).toString());
+        }
+        it = listas_.emplace(numero, std::move(lista)).first;
+    }
+    return it->second.value(argumento);
+}
+
+QString ListasParametro::descripcionUbigeo(const QString& codigo, ErrorMotor* error) {
+    if (error) *error = {};
+    return componerUbigeo(codigo, [&](const QString& numero, const QString& argumento) {
+        ErrorMotor e;
+        const QString f = funcion(numero, argumento, &e);
+        if (e && error) *error = e;
+        return f;
+    });
 }
 
 QString IncrementarContador(int& contador, int paso) {

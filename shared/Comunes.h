@@ -4,9 +4,11 @@
 // helpers for dialogs.
 #include "Sesion.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
+#include <unordered_map>
 
 class QComboBox;
 class QWidget;
@@ -56,6 +58,24 @@ QString LeerTipoCambio(Sesion& s, const QString& numero);
 
 // "department-province-district" names of a six-digit code; "" for a blank code.
 QString DescripcionUbigeo(Sesion& s, const QString& codigo);
+
+// Reference lists of PARAM for work that looks up many rows of a few lists (a report names the
+// place, zone, road and kind of every property): each list is read whole the first time one of its
+// rows is asked for, and answered from memory afterwards. Live for one piece of work only, so
+// that it never shows a list older than the work.
+class ListasParametro {
+public:
+    explicit ListasParametro(BaseDatos& bd) : bd_(bd) {}
+    // Funcion of the (numero, argumento) row; "" when there is none (or its Funcion is NULL).
+    // *error gets a failure reading the list.
+    QString funcion(const QString& numero, const QString& argumento, ErrorMotor* error = nullptr);
+    // DescripcionUbigeo from the lists in memory.
+    QString descripcionUbigeo(const QString& codigo, ErrorMotor* error = nullptr);
+
+private:
+    BaseDatos& bd_;
+    std::unordered_map<QString, QHash<QString, QString>> listas_;
+};
 
 QString IncrementarContador(int& contador, int paso);
 bool EsEjercicioNoDom(const Sesion& s, const QString& ejercicio);

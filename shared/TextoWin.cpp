@@ -14,20 +14,29 @@ constexpr char16_t kAlto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
-QByteArray aWin1252(const QString& texto) {
-    QByteArray out;
-    out.reserve(texto.size());
+namespace {
+// Appends the text's bytes to `out`, which already has room for them.
+void anexarWin1252(QByteArray& out, QStringView texto) {
+    const qsizetype inicio = out.size();
+    out.resize(inicio + texto.size());
+    char* d = out.data() + inicio;
     for (QChar c : texto) {
         const char16_t u = c.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
+            *d++ = char(u);
             continue;
         }
         char b = '?';
         for (int i = 0; i < 32; ++i)
             if (kAlto[i] == u && u != 0) b = char(0x80 + i);
-        out.append(b);
+        *d++ = b;
     }
+}
+} // namespace
+
+QByteArray aWin1252(const QString& texto) {
+    QByteArray out;
+    anexarWin1252(out, texto);
     return out;
 }
 
@@ -76,11 +85,17 @@ QStringList leerLineasUtf8oWin(const QByteArray& bytes) {
 bool escribirArchivoWin(const QString& ruta, const QStringList& lineas) {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) return false;
+    // One buffer and one write: a report of thousands of lines is a few megabytes at most.
+    qsizetype total = 0;
+    for (const QString& l : lineas)
+        total += l.size() + 2;
+    QByteArray datos;
+    datos.reserve(total);
     for (const QString& l : lineas) {
-        f.write(aWin1252(l));
-        f.write("\r\n", 2);
+        anexarWin1252(datos, l);
+        datos.append("\r\n", 2);
     }
-    return f.commit();
+    return f.write(datos) == datos.size() && f.commit();
 }
 
 bool leerArchivoWin(const QString& ruta, QStringList* lineas) {

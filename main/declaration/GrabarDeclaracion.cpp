@@ -4,13 +4,15 @@
 #include "TablasModulo.h"
 
 #include <QDate>
+#include <map>
 
 namespace kvt {
 
 namespace {
 
 // The key of every statement: type, number, year, form.
-const QString kClave = QStringLiteral(" WHERE tip_doc_d = ? AND doc_id_d = ? AND periodo = ? AND formulario = ?");
+const QString kClave =
+    QStringLiteral(" WHERE tip_doc_d = ? AND doc_id_d = ? AND periodo = ? AND formulario = ?");
 
 // A date typed as "dd/mm/yyyy", as the engine stores dates; Null for the empty mask or anything
 // that is not a date (the engine would refuse it, and the checks before saving let none through).
@@ -19,19 +21,27 @@ QVariant fechaTecleada(const QString& texto) {
     return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));
 }
 
+// "INSERT INTO table (columns) VALUES (?, ...)" of a module table, built once: the same text each
+// time is what lets the database service run the statement it already prepared.
+const QString& textoInsercion(const TablaModulo& tabla) {
+    static std::map<QString, QString> textos;
+    QString& t = textos[tabla.nombre];
+    if (t.isEmpty()) {
+        const QStringList columnas = tabla.nombresColumnas();
+        t = QStringLiteral("INSERT INTO ") + tabla.nombre + QStringLiteral(" (") +
+            columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+            QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    }
+    return t;
+}
+
 // Inserts a module row given by its values in column order without cnumero; cnumero is computed
 // from them last.
 ErrorMotor insertar(BaseDatos& bd, const QString& nombre, QVariantList valores) {
     const TablaModulo& tabla = *tablaModulo(nombre);
     valores << QVariant(QMetaType(QMetaType::QString));
     valores.back() = controlFila(tabla, valores);
-    QStringList marcas;
-    for (qsizetype i = 0; i < valores.size(); ++i)
-        marcas << QStringLiteral("?");
-    return bd.ejecutar(QStringLiteral("INSERT INTO ") + tabla.nombre + QStringLiteral(" (") +
-                           tabla.nombresColumnas().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                           marcas.join(QStringLiteral(", ")) + u')',
-                       valores);
+    return bd.ejecutar(textoInsercion(tabla), valores);
 }
 
 ErrorMotor grabarCab(Sesion& s, const QVariantList& clave, bool inconsistente) {
@@ -95,7 +105,8 @@ ErrorMotor GrabarDeclaracion(Sesion& s, const Grabacion& g) {
     if ((e = grabarCab(s, clave, g.inconsistente))) return e;
 
     for (const char* tabla : {"F4817CAB", "F4817DET", "F4817COMP", "F4817NODOM"})
-        if ((e = bd.ejecutar(QStringLiteral("DELETE FROM ") + QLatin1String(tabla) + kClave, clave))) return e;
+        if ((e = bd.ejecutar(QStringLiteral("DELETE FROM ") + QLatin1String(tabla) + kClave, clave)))
+            return e;
 
     if ((e = insertar(bd, QStringLiteral("F4817CAB"),
                       clave + QVariantList{comoTexto(g.apePat), comoTexto(g.apeMat), comoTexto(g.nombre),
@@ -111,7 +122,8 @@ ErrorMotor GrabarDeclaracion(Sesion& s, const Grabacion& g) {
                                                                      : fechaTecleada(d.fecNacCy);
         if ((e = insertar(bd, QStringLiteral("F4817COMP"),
                           clave + QVariantList{comoTexto(d.codTipDocCy()), comoTexto(d.numDocCy.trimmed()),
-                                               comoTexto(d.apePatCy.trimmed()), comoTexto(d.apeMatCy.trimmed()),
+                                               comoTexto(d.apePatCy.trimmed()),
+                                               comoTexto(d.apeMatCy.trimmed()),
                                                comoTexto(d.nombreCy.trimmed()), fecha})))
             return e;
     }

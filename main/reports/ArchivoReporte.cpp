@@ -19,15 +19,34 @@ int acotar(int v, int minimo, int maximo) {
 
 // A text field may hold neither the field separator nor a line break: either would shift or cut
 // the record. They are replaced rather than lost.
-QString textoSeguro(QString t) {
+QString textoSeguro(const QString& texto) {
+    if (!texto.contains(u'|') && !texto.contains(u'\r') && !texto.contains(u'\n')) return texto;
+    QString t = texto;
     t.replace(u'|', QChar(0x00A6));
     t.replace(u'\r', u' ');
     t.replace(u'\n', u' ');
     return t;
 }
 
-QString num(int v) {
-    return QString::number(acotar(v, 0, kCoordenadaMaxima));
+void num(QString& l, int v) {
+    l += QString::number(acotar(v, 0, kCoordenadaMaxima));
+    l += u'|';
+}
+
+// "pPos|x|y|text|True|size|page|" and its vertical twin, built in one string.
+QString registroTexto(QLatin1String marca, int x, int y, const QString& texto, bool negrita, int tamano,
+                      int pagina) {
+    QString l;
+    l.reserve(marca.size() + texto.size() + 32);
+    l += marca;
+    l += u'|';
+    num(l, x);
+    num(l, y);
+    l += textoSeguro(texto);
+    l += negrita ? QLatin1String("|True|") : QLatin1String("|False|");
+    num(l, tamano);
+    num(l, pagina);
+    return l;
 }
 
 } // namespace
@@ -50,21 +69,20 @@ void EscritorReporte::EscribeTexto(int x, int y, const QString& texto, bool negr
         NuevaHoja();
         return;
     }
-    lineas_ << QStringLiteral("pPos|") + num(x) + u'|' + num(y) + u'|' + textoSeguro(texto) + u'|' +
-                   (negrita ? QStringLiteral("True|") : QStringLiteral("False|")) + num(tamano) + u'|' +
-                   num(pagina) + u'|';
+    lineas_ << registroTexto(QLatin1String("pPos"), x, y, texto, negrita, tamano, pagina);
 }
 
 void EscritorReporte::EscribeTextoVertical(int x, int y, const QString& texto, bool negrita, int tamano,
                                            int pagina) {
-    lineas_ << QStringLiteral("pPosVerti|") + num(x) + u'|' + num(y) + u'|' + textoSeguro(texto) + u'|' +
-                   (negrita ? QStringLiteral("True|") : QStringLiteral("False|")) + num(tamano) + u'|' +
-                   num(pagina) + u'|';
+    lineas_ << registroTexto(QLatin1String("pPosVerti"), x, y, texto, negrita, tamano, pagina);
 }
 
 void EscritorReporte::EscribeCuadro(int x1, int y1, int x2, int y2, int pagina) {
-    lineas_ << QStringLiteral("pCuadro|") + num(x1) + u'|' + num(y1) + u'|' + num(x2) + u'|' + num(y2) +
-                   u'|' + num(pagina) + u'|';
+    QString l = QStringLiteral("pCuadro|");
+    l.reserve(40);
+    for (int v : {x1, y1, x2, y2, pagina})
+        num(l, v);
+    lineas_ << l;
 }
 
 void EscritorReporte::NuevaHoja() {
@@ -261,47 +279,128 @@ ContenidoReporte LeerReporte(const QStringList& lineas) {
 }
 
 bool LeerArchivoReporte(const QString& ruta, ContenidoReporte* contenido) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    LectorLineasReporte lector;
+    if (!lector.abrir(ruta)) return false;
     ContenidoReporte c;
-    QByteArray linea;
-    bool descartando = false; // inside a line already too long
-    bool trasCR = false;
-    auto cerrarLinea = [&] {
-        if (!descartando) agregar(c, desdeWin1252(linea));
-        linea.clear();
-        descartando = false;
-    };
-    char bloque[16384];
-    for (;;) {
-        const qint64 n = f.read(bloque, sizeof bloque);
-        if (n <= 0) break;
-        qint64 inicio = 0;
-        for (qint64 i = 0; i < n; ++i) {
-            const char ch = bloque[i];
-            if (ch != '\r' && ch != '\n') continue;
-            const bool pegado = i == inicio; // nothing since the previous line end
-            if (!descartando) linea.append(bloque + inicio, i - inicio);
-            inicio = i + 1;
-            if (ch == '\n' && trasCR && pegado) { // the LF of a CR LF pair
-                trasCR = false;
-                continue;
-            }
-            trasCR = ch == '\r';
-            cerrarLinea();
-        }
-        if (n > inicio) trasCR = false;
-        if (!descartando) {
-            linea.append(bloque + inicio, n - inicio);
-            if (linea.size() > kLargoMaximoLinea) {
-                descartando = true;
-                linea.clear();
-            }
-        }
-    }
-    if (!linea.isEmpty()) cerrarLinea();
+    QString linea;
+    while (lector.siguiente(&linea))
+        agregar(c, linea);
     *contenido = std::move(c);
     return true;
+}
+
+// ---- Lines with their places -----------------------------------------------------------------
+
+namespace {
+constexpr qint64 kBloque = 64 * 1024;
+} // namespace
+
+bool LectorLineasReporte::abrir(const QString& ruta) {
+    f_.close();
+    f_.setFileName(ruta);
+    buf_.clear();
+    usado_ = 0;
+    base_ = 0;
+    fin_ = false;
+    return f_.open(QIODevice::ReadOnly);
+}
+
+void LectorLineasReporte::irA(qint64 inicio) {
+    if (inicio >= base_ && inicio <= base_ + buf_.size()) {
+        usado_ = qsizetype(inicio - base_);
+        return;
+    }
+    buf_.clear();
+    usado_ = 0;
+    base_ = inicio;
+    fin_ = !f_.seek(inicio);
+}
+
+bool LectorLineasReporte::llenar() {
+    if (fin_) return false;
+    // Keep only what is not given out yet, then append a block.
+    if (usado_ > 0) {
+        buf_.remove(0, usado_);
+        base_ += usado_;
+        usado_ = 0;
+    }
+    const qsizetype antes = buf_.size();
+    buf_.resize(antes + kBloque);
+    const qint64 n = f_.read(buf_.data() + antes, kBloque);
+    buf_.resize(antes + qMax<qint64>(0, n));
+    if (n <= 0) fin_ = true;
+    return n > 0;
+}
+
+bool LectorLineasReporte::siguiente(QString* linea, qint64* inicio) {
+    qsizetype desde = usado_; // where the search for a line end resumes
+    for (;;) {
+        const char* datos = buf_.constData();
+        qsizetype i = desde;
+        while (i < buf_.size() && datos[i] != '\r' && datos[i] != '\n')
+            ++i;
+        const bool largo = i - usado_ > kLargoMaximoLinea;
+        if (i < buf_.size()) {
+            // A CR whose LF has not been read yet: read on before deciding where the line ends.
+            if (datos[i] == '\r' && i + 1 == buf_.size() && !fin_) {
+                const qsizetype relativo = i - usado_;
+                if (llenar()) {
+                    desde = usado_ + relativo;
+                    continue;
+                }
+                datos = buf_.constData();
+                i = usado_ + relativo;
+            }
+            if (inicio) *inicio = posicion();
+            *linea = largo ? QString() : desdeWin1252(QByteArray::fromRawData(datos + usado_, i - usado_));
+            qsizetype siguiente = i + 1;
+            if (datos[i] == '\r' && siguiente < buf_.size() && datos[siguiente] == '\n') ++siguiente;
+            usado_ = siguiente;
+            return true;
+        }
+        if (largo) {
+            // Nothing of an over-long line is kept: skip to its end, remembering where it began.
+            const qint64 comienzo = posicion();
+            base_ += buf_.size();
+            buf_.clear();
+            usado_ = 0;
+            for (;;) {
+                if (!llenar()) {
+                    if (inicio) *inicio = comienzo;
+                    linea->clear();
+                    return true;
+                }
+                const char* d = buf_.constData();
+                qsizetype j = 0;
+                while (j < buf_.size() && d[j] != '\r' && d[j] != '\n')
+                    ++j;
+                if (j < buf_.size()) {
+                    qsizetype siguiente = j + 1;
+                    if (d[j] == '\r' && siguiente == buf_.size() && llenar()) {
+                        d = buf_.constData();
+                    }
+                    if (d[j] == '\r' && siguiente < buf_.size() && d[siguiente] == '\n') ++siguiente;
+                    usado_ = siguiente;
+                    if (inicio) *inicio = comienzo;
+                    linea->clear();
+                    return true;
+                }
+                base_ += buf_.size();
+                buf_.clear();
+            }
+        }
+        const qsizetype relativo = i - usado_;
+        if (!llenar()) {
+            if (usado_ >= buf_.size()) return false;
+            // The last line, without a line end.
+            if (inicio) *inicio = posicion();
+            *linea =
+                largo ? QString() : desdeWin1252(QByteArray(buf_.constData() + usado_, buf_.size() - usado_));
+            usado_ = buf_.size();
+            return true;
+        }
+        desde = usado_ + relativo;
+    }
 }
 
 QColor ColorOle(quint32 ole) {

@@ -11,6 +11,7 @@
 //   pCuadro|x1|y1|x2|y2|0|                outline of a rectangle
 //   pNuevaHoja                            page break
 #include <QColor>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -84,6 +85,28 @@ inline constexpr qsizetype kLargoMaximoLinea = 64 * 1024;
 ContenidoReporte LeerReporte(const QStringList& lineas);
 // Reads the file line by line (CR LF, LF or CR); false when it cannot be opened.
 bool LeerArchivoReporte(const QString& ruta, ContenidoReporte* contenido);
+
+// The lines of a report file one at a time, each with the place where it begins, so that a reader
+// can come back to any line later and read from there without the lines before it. Line ends are
+// CR LF, LF or CR; a line longer than kLargoMaximoLinea comes back empty (ignored as a whole).
+class LectorLineasReporte {
+public:
+    bool abrir(const QString& ruta);
+    // Goes to `inicio`, the beginning of a line this reader gave before.
+    void irA(qint64 inicio);
+    // The next line and where it begins; false at the end of the file.
+    bool siguiente(QString* linea, qint64* inicio = nullptr);
+    // Where the next line begins.
+    qint64 posicion() const { return base_ + qint64(usado_); }
+
+private:
+    bool llenar(); // more bytes into the buffer; false at the end of the file
+    QFile f_;
+    QByteArray buf_;
+    qsizetype usado_ = 0; // bytes of buf_ already given out
+    qint64 base_ = 0;     // file offset of buf_[0]
+    bool fin_ = false;
+};
 
 // The colour an OLE colour stands for: 00BBGGRR, or 800000nn for the system colour nn.
 QColor ColorOle(quint32 ole);

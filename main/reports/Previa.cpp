@@ -3,6 +3,7 @@
 #include "Reportes.h"
 #include "Sesion.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
@@ -12,30 +13,114 @@
 
 namespace kvt {
 
+RecorridoPaginas::Paso RecorridoPaginas::tomar(const RegistroReporte& r) {
+    switch (r.tipo) {
+    case TipoRegistro::NumeroHojas:
+        nHojas = r.numero;
+        nroHoja = 0;
+        return Paso::Nada;
+    case TipoRegistro::Color:
+        fondo = ColorOle(r.color);
+        return Paso::Nada;
+    default:
+        break;
+    }
+    if (!r.esDibujo() || !rango.incluye(r.pagina)) return Paso::Nada;
+    Paso paso = Paso::Dibujo;
+    if (r.pagina > nroHoja) {
+        // The first page of a range that does not start at page 1 goes onto surface 0.
+        if (!(rango.activo && rango.desde >= 2 && nroHoja == 0)) paso = Paso::NuevaSuperficie;
+        nroHoja = r.pagina;
+    }
+    return paso;
+}
+
 PaginasPrevia ArmarPaginas(const ContenidoReporte& contenido, const RangoPaginas& rango) {
     PaginasPrevia pp;
-    int nroHoja = 0; // report page of the surface last created
+    RecorridoPaginas recorrido;
+    recorrido.rango = rango;
     for (const RegistroReporte& r : contenido.registros) {
-        switch (r.tipo) {
-        case TipoRegistro::NumeroHojas:
-            pp.nHojas = r.numero;
-            nroHoja = 0;
-            continue;
-        case TipoRegistro::Color:
-            pp.fondo = ColorOle(r.color);
-            continue;
-        default:
-            break;
-        }
-        if (!r.esDibujo() || !rango.incluye(r.pagina)) continue;
-        if (r.pagina > nroHoja) {
-            // The first page of a range that does not start at page 1 goes onto surface 0.
-            if (!(rango.activo && rango.desde >= 2 && nroHoja == 0)) pp.superficies.emplace_back();
-            nroHoja = r.pagina;
-        }
+        const auto paso = recorrido.tomar(r);
+        if (paso == RecorridoPaginas::Paso::Nada) continue;
+        if (paso == RecorridoPaginas::Paso::NuevaSuperficie) pp.superficies.emplace_back();
         pp.superficies.back().push_back(r);
     }
+    pp.nHojas = recorrido.nHojas;
+    if (recorrido.fondo) pp.fondo = *recorrido.fondo;
     return pp;
+}
+
+// ---- Surfaces read as they are asked for ----------------------------------------------------
+
+bool PaginasReporte::abrir(const QString& ruta, const RangoPaginas& rango) {
+    recorrido_ = RecorridoPaginas();
+    recorrido_.rango = rango;
+    inicios_.assign(1, 0);
+    indexado_ = 0;
+    completo_ = false;
+    decodificada_ = -1;
+    registros_.clear();
+    if (!lector_.abrir(ruta)) {
+        completo_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool PaginasReporte::leerUna() {
+    if (completo_) return false;
+    lector_.irA(indexado_);
+    QString linea;
+    qint64 inicio = 0;
+    if (!lector_.siguiente(&linea, &inicio)) {
+        completo_ = true;
+        return false;
+    }
+    indexado_ = lector_.posicion();
+    if (const auto r = LeerLineaReporte(linea))
+        if (recorrido_.tomar(*r) == RecorridoPaginas::Paso::NuevaSuperficie) inicios_.push_back(inicio);
+    return true;
+}
+
+bool PaginasReporte::existe(int n) {
+    if (n < 0) return false;
+    while (n >= conocidas() && leerUna()) {
+    }
+    return n < conocidas();
+}
+
+bool PaginasReporte::indexar(int ms) {
+    QElapsedTimer reloj;
+    reloj.start();
+    int lineas = 0;
+    while (leerUna())
+        if (ms >= 0 && ++lineas % 256 == 0 && reloj.elapsed() >= ms) break;
+    return completo_;
+}
+
+const std::vector<RegistroReporte>& PaginasReporte::superficie(int n) {
+    if (n == decodificada_) return registros_;
+    registros_.clear();
+    decodificada_ = n;
+    if (!existe(n)) return registros_;
+    // Where the surface ends: the next one's beginning, found by reading on; else the file's end.
+    existe(n + 1);
+    const qint64 fin = n + 1 < conocidas() ? inicios_[size_t(n) + 1] : -1;
+    // Replaying the walk from the surface's beginning keeps exactly its records: every drawing record
+    // of the range between this beginning and the next belongs to it.
+    lector_.irA(inicios_[size_t(n)]);
+    QString linea;
+    qint64 inicio = 0;
+    while (lector_.siguiente(&linea, &inicio)) {
+        if (fin >= 0 && inicio >= fin) break;
+        const auto r = LeerLineaReporte(linea);
+        if (r && r->esDibujo() && recorrido_.rango.incluye(r->pagina)) registros_.push_back(*r);
+    }
+    return registros_;
+}
+
+QColor PaginasReporte::fondo() const {
+    return recorrido_.fondo ? *recorrido_.fondo : PaginasPrevia().fondo;
 }
 
 namespace {
@@ -99,6 +184,13 @@ QImage ImagenSuperficie(const PaginasPrevia& paginas, int superficie, double dpi
     p.setRenderHint(QPainter::TextAntialiasing);
     DibujarPagina(p, paginas.superficies[size_t(superficie)], escala);
     return img;
+}
+
+QImage ImagenSuperficie(PaginasReporte& paginas, int superficie, double dpi) {
+    PaginasPrevia una;
+    una.fondo = paginas.fondo();
+    una.superficies[0] = paginas.superficie(superficie);
+    return ImagenSuperficie(una, paginas.existe(superficie) ? 0 : -1, dpi);
 }
 
 bool NombreReporteSeguro(const QString& nombre) {

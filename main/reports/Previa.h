@@ -36,12 +36,65 @@ struct PaginasPrevia {
 
 PaginasPrevia ArmarPaginas(const ContenidoReporte& contenido, const RangoPaginas& rango);
 
+// The walk that places records on surfaces, record after record in file order: a drawing record
+// of a later page than the current surface's starts a new surface (but the first page of a range
+// that does not start at page 1 stays on surface 0); a "<!nHojas!>" tag starts the count again.
+struct RecorridoPaginas {
+    RangoPaginas rango;
+    int nroHoja = 0; // report page of the surface last created
+    int nHojas = 0;
+    std::optional<QColor> fondo;
+    enum class Paso { Nada, Dibujo, NuevaSuperficie };
+    Paso tomar(const RegistroReporte& r);
+};
+
+// The preview's surfaces of a report file, found as they are asked for: showing surface n reads
+// the file only as far as where surface n + 1 begins, and decodes only surface n, so the first
+// page of a long report shows as soon as that of a short one. What has been read is remembered as
+// the place where each surface begins; the rest of the file can be indexed a little at a time.
+class PaginasReporte {
+public:
+    bool abrir(const QString& ruta, const RangoPaginas& rango);
+    // Back to one empty surface.
+    void vaciar() { abrir(QString(), {}); }
+    // The records of surface n (none when there is no such surface). Stays valid until the next
+    // call for another surface.
+    const std::vector<RegistroReporte>& superficie(int n);
+    // Whether surface n exists, reading on as far as needed to know.
+    bool existe(int n);
+    // Surfaces found so far; all of them once completo().
+    int conocidas() const { return int(inicios_.size()); }
+    bool completo() const { return completo_; }
+    // Reads on for about `ms` milliseconds (to the end when negative); true when the whole file is
+    // indexed.
+    bool indexar(int ms = -1);
+    // Every surface (indexes the whole file).
+    int total() {
+        indexar();
+        return conocidas();
+    }
+    // The background and the forecast, from the tags read so far.
+    QColor fondo() const;
+    int nHojas() const { return recorrido_.nHojas; }
+
+private:
+    bool leerUna(); // one more line into the index; false at the end of the file
+    LectorLineasReporte lector_;
+    RecorridoPaginas recorrido_;
+    std::vector<qint64> inicios_{0}; // where each surface's lines begin; surface 0 from the start
+    qint64 indexado_ = 0;            // where the index goes on reading
+    bool completo_ = false;
+    int decodificada_ = -1;
+    std::vector<RegistroReporte> registros_;
+};
+
 // Draws one record; `escala` is device pixels per twip. Text is always "Courier New".
 void DibujarRegistro(QPainter& p, const RegistroReporte& r, double escala);
 void DibujarPagina(QPainter& p, const std::vector<RegistroReporte>& registros, double escala);
 
 // A screen page surface (18000 x 15000 twips) at `dpi` pixels per inch.
 QImage ImagenSuperficie(const PaginasPrevia& paginas, int superficie, double dpi = 96);
+QImage ImagenSuperficie(PaginasReporte& paginas, int superficie, double dpi = 96);
 
 // A report file name handed over by a dialog is a bare name inside the report folder; anything that
 // could reach outside it ("/", "..") is refused.

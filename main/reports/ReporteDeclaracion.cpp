@@ -4,6 +4,7 @@
 #include "Comunes.h"
 #include "Numeros.h"
 #include "Previa.h"
+#include "Progreso.h"
 #include "Reportes.h"
 #include "Sesion.h"
 
@@ -63,7 +64,9 @@ QString tabla(const Sesion& s, const char* nombre) {
 // Writes the report, stopping at the first database failure.
 class Generador {
 public:
-    Generador(Sesion& s, const CasillasReporte& c, int pronostico) : s_(s), c_(c), pronostico_(pronostico) {}
+    Generador(Sesion& s, const CasillasReporte& c, int pronostico, ListasParametro& listas,
+              Progreso* progreso)
+        : s_(s), c_(c), pronostico_(pronostico), listas_(listas), progreso_(progreso) {}
 
     ReporteGenerado generar();
 
@@ -88,17 +91,17 @@ private:
     int y_ = 1700;
     int lineas_ = 0;
     int pronostico_;
+    ListasParametro& listas_;
+    Progreso* progreso_;
     Componente componente_;
 };
 
 QString Generador::funcion(const QString& numero, const QString& argumento) {
     if (fallo()) return {};
     ErrorMotor e;
-    const QVariant v =
-        s_.BaseDatos.valor(QStringLiteral("SELECT Funcion FROM PARAM WHERE Numero = ? AND Argumento = ?"),
-                           {numero, argumento}, &e);
+    const QString f = listas_.funcion(numero, argumento, &e);
     if (e) r_.error = e;
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
+    return f;
 }
 
 QString Generador::nombreTipoDoc(const QString& tipo) {
@@ -186,9 +189,11 @@ void Generador::declarante() {
 void Generador::predio(const QSqlRecord& f) {
     y_ += 270;
     const QString pais = kvt::texto(f, "cod_pais");
+    ErrorMotor e;
     QString lugar = pais.trimmed() == QLatin1String("9589")
-                        ? DescripcionUbigeo(s_, kvt::texto(f, "cod_ubigeo"))
+                        ? listas_.descripcionUbigeo(kvt::texto(f, "cod_ubigeo"), &e)
                         : funcion(QStringLiteral("976"), pais).trimmed();
+    if (e) r_.error = e;
     texto(300, y_, lugar.left(50).trimmed(), false, 8);
     texto(5900, y_,
           funcion(QStringLiteral("059"), kvt::texto(f, "tip_zona")).left(3).trimmed() + u' ' +
@@ -277,7 +282,9 @@ ReporteGenerado Generador::generar() {
         return r_;
     }
     bool primero = true;
+    int hechos = 0;
     while (q.next()) {
+        if (progreso_) progreso_->avanzar(hechos++);
         if (primero) {
             y_ += 540;
             texto(300, y_, kEncabezadoUbicacion, true, 9);
@@ -339,24 +346,32 @@ int PronosticoPaginas(int numeroPredios, const QString& tipoDeclarante) {
     return a / kLineasPorHoja + 1 + (a % kLineasPorHoja >= 18 ? 1 : 0);
 }
 
-ReporteGenerado ArmarReporteDeclaracion(Sesion& s, const CasillasReporte& casillas) {
+ReporteGenerado ArmarReporteDeclaracion(Sesion& s, const CasillasReporte& casillas, Progreso* progreso) {
     const int pronostico = PronosticoPaginas(casillas.numeroPredios, casillas.tipoDeclarante);
-    ReporteGenerado r = Generador(s, casillas, pronostico).generar();
+    ListasParametro listas(s.BaseDatos);
+    ReporteGenerado r = Generador(s, casillas, pronostico, listas, progreso).generar();
     // The forecast misses when the declared count differs from the rows, or when the exchange-rate
     // block of a declaration with spouse data pushes the legend over: every header would then show
     // a wrong page total ("2/1"). The report is written again with the pages it really has.
-    if (r.error.ok() && r.totalPaginas != pronostico) r = Generador(s, casillas, r.totalPaginas).generar();
+    if (r.error.ok() && r.totalPaginas != pronostico)
+        r = Generador(s, casillas, r.totalPaginas, listas, progreso).generar();
     return r;
 }
 
 bool GeneraReporte(Sesion& s, const CasillasReporte& casillas) {
     const QString titulo = QStringLiteral("Impresión");
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReporteGenerado r = ArmarReporteDeclaracion(s, casillas);
-    s.TotalPaginas = r.totalPaginas;
-    // The name comes from the spool register; one that would leave the report folder is not written.
-    const bool escrito =
-        NombreReporteSeguro(s.ArchivoReporte) && r.escritor.guardar(RutaArchivoReporte(s, s.ArchivoReporte));
+    bool escrito = false;
+    ReporteGenerado r;
+    {
+        Progreso progreso(titulo, QStringLiteral("Generando el reporte..."), casillas.numeroPredios);
+        r = ArmarReporteDeclaracion(s, casillas, &progreso);
+        s.TotalPaginas = r.totalPaginas;
+        // The name comes from the spool register; one that would leave the report folder is not
+        // written.
+        escrito = NombreReporteSeguro(s.ArchivoReporte) &&
+                  r.escritor.guardar(RutaArchivoReporte(s, s.ArchivoReporte));
+    }
     QGuiApplication::restoreOverrideCursor();
     if (!escrito) {
         s.msg().error(titulo, QStringLiteral("Error Técnico : ( 75) Error de acceso a la ruta o al archivo"));

@@ -9,6 +9,7 @@
 namespace kvt {
 
 struct Sesion;
+class Progreso;
 
 // The header values of the declaration being printed.
 struct CasillasReporte {
@@ -39,11 +40,12 @@ struct ReporteGenerado {
 
 // The report of the declaration the session points at, from the database rows. On a database
 // failure the lines written so far are kept and `error` tells.
-ReporteGenerado ArmarReporteDeclaracion(Sesion& s, const CasillasReporte& casillas);
+// `progreso` (when given) advances one step per property.
+ReporteGenerado ArmarReporteDeclaracion(Sesion& s, const CasillasReporte& casillas, Progreso* progreso = nullptr);
 
 // Writes the report file s.ArchivoReporte (a bare name inside the report folder) and sets
 // s.TotalPaginas; failures are told to the user (title "Impresión"). False when nothing complete
-// was written.
+// was written. A long report shows its progress.
 bool GeneraReporte(Sesion& s, const CasillasReporte& casillas);
 
 } // namespace kvt

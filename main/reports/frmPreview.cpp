@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <new>
@@ -28,7 +29,7 @@ SuperficiePagina::SuperficiePagina(QWidget* padre) : QWidget(padre) {
     resize(px(kAnchoSuperficie), px(kAltoSuperficie));
 }
 
-void SuperficiePagina::mostrar(const PaginasPrevia* paginas, int superficie) {
+void SuperficiePagina::mostrar(PaginasReporte* paginas, int superficie) {
     paginas_ = paginas;
     superficie_ = superficie;
     update();
@@ -36,10 +37,10 @@ void SuperficiePagina::mostrar(const PaginasPrevia* paginas, int superficie) {
 
 void SuperficiePagina::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), paginas_ ? paginas_->fondo : QColor(0xC0, 0xFF, 0xFF));
-    if (!paginas_ || superficie_ < 0 || superficie_ >= int(paginas_->superficies.size())) return;
+    p.fillRect(rect(), paginas_ ? paginas_->fondo() : PaginasPrevia().fondo);
+    if (!paginas_ || !paginas_->existe(superficie_)) return;
     p.setRenderHint(QPainter::TextAntialiasing);
-    DibujarPagina(p, paginas_->superficies[size_t(superficie_)], 1.0 / kTwipsPorPixel);
+    DibujarPagina(p, paginas_->superficie(superficie_), 1.0 / kTwipsPorPixel);
 }
 
 frmPreview::frmPreview(Sesion& s, const QString& archivo, QWidget* padre)
@@ -125,22 +126,39 @@ void frmPreview::pDesencripta(const QString& sNombreArchivo, const QString& sTip
         return;
     }
     try {
-        ContenidoReporte contenido;
-        if (!LeerArchivoReporte(ruta, &contenido)) {
+        // Only the first surface is read now; the rest of the file is indexed once it shows.
+        if (!paginas_.abrir(ruta, rango())) {
             s_.msg().error(QStringLiteral("Error al Imprimir"),
                            QStringLiteral("Archivo Físico del Reporte no Existe"), this);
             return;
         }
-        paginas_ = ArmarPaginas(contenido, rango());
+        while (iNroHoja_ > 0 && !paginas_.existe(iNroHoja_))
+            --iNroHoja_;
+        paginas_.superficie(iNroHoja_);
     } catch (const std::bad_alloc&) {
         // Whatever was read before the failure is dropped; the window opens on an empty page.
-        paginas_ = PaginasPrevia();
+        paginas_.vaciar();
+        iNroHoja_ = 0;
         s_.msg().error(
             QStringLiteral("Error"),
             QStringLiteral("Error tecnico:  7\nMemoria insuficiente\nIntente nuevamente por favor."), this);
     }
-    iTotHojas_ = int(paginas_.superficies.size());
-    picPrevia->mostrar(&paginas_, qMin(iNroHoja_, iTotHojas_ - 1));
+    picPrevia->mostrar(&paginas_, iNroHoja_);
+    QTimer::singleShot(0, this, &frmPreview::indexarResto);
+}
+
+void frmPreview::indexarResto() {
+    try {
+        // A slice at a time, so that the window keeps answering while a long report is counted.
+        if (!paginas_.indexar(20)) {
+            QTimer::singleShot(0, this, &frmPreview::indexarResto);
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        return; // the pages found so far stay; leafing on reads what it needs
+    }
+    picPrevia->update(); // a colour tag further down the file changes the background
+    emit totalHojasConocido(paginas_.conocidas());
 }
 
 void frmPreview::pMostrar(int nroHoja) {
@@ -149,7 +167,7 @@ void frmPreview::pMostrar(int nroHoja) {
     } else if (nroHoja == -2) {
         if (iNroHoja_ > 0) --iNroHoja_;
     } else if (nroHoja == -1) {
-        if (iNroHoja_ + 1 < iTotHojas_) ++iNroHoja_;
+        if (paginas_.existe(iNroHoja_ + 1)) ++iNroHoja_;
     }
     arriba_ = 0;
     picPrevia->mostrar(&paginas_, iNroHoja_);
@@ -179,7 +197,7 @@ void frmPreview::colocar() {
     picPrevia->move(izquierda_ / kTwipsPorPixel, arriba_ / kTwipsPorPixel);
 }
 
-QImage frmPreview::imagenActual() const {
+QImage frmPreview::imagenActual() {
     return ImagenSuperficie(paginas_, iNroHoja_);
 }
 

@@ -19,13 +19,13 @@ struct Sesion;
 class SuperficiePagina : public QWidget {
 public:
     explicit SuperficiePagina(QWidget* padre);
-    void mostrar(const PaginasPrevia* paginas, int superficie);
+    void mostrar(PaginasReporte* paginas, int superficie);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    const PaginasPrevia* paginas_ = nullptr;
+    PaginasReporte* paginas_ = nullptr;
     int superficie_ = 0;
 };
 
@@ -40,10 +40,13 @@ public:
     void pMostrar(int nroHoja);
 
     int iNroHoja() const { return iNroHoja_; }
-    int iTotHojas() const { return iTotHojas_; }
-    const PaginasPrevia& paginas() const { return paginas_; }
+    // Every surface of the report; reads the whole file when it is not indexed yet. While the window
+    // indexes the rest of the file after showing the first page, paginas().conocidas() tells what
+    // is known without waiting, and totalHojasConocido() tells when the count is final.
+    int iTotHojas() { return paginas_.total(); }
+    PaginasReporte& paginas() { return paginas_; }
     // The surface on view as it is drawn on screen.
-    QImage imagenActual() const;
+    QImage imagenActual();
 
     QWidget* picFondo = nullptr;
     SuperficiePagina* picPrevia = nullptr;
@@ -52,18 +55,22 @@ public:
     QToolBar* tlbPrevia = nullptr;
     QAction* Botones[6] = {}; // 1..5 as the tool bar numbers them
 
+signals:
+    // The whole file has been indexed: the report's surfaces are `total`.
+    void totalHojasConocido(int total);
+
 private:
     void cambioVertical(int valor);
     void cambioHorizontal(int valor);
     void colocar();
+    void indexarResto();
     RangoPaginas rango() const;
 
     Sesion& s_;
     QString sRut_;
     QString sObject_ = QStringLiteral("PresPrevia");
-    PaginasPrevia paginas_;
+    PaginasReporte paginas_;
     int iNroHoja_ = 0;
-    int iTotHojas_ = 1;
     int izquierda_ = -100; // twips; the surface starts a little to the left of the frame
     int arriba_ = 0;
     bool sincronizando_ = false;

@@ -3,6 +3,7 @@
 #include "Comunes.h"
 #include "MotivoMotor.h"
 #include "Numeros.h"
+#include "Progreso.h"
 #include "TablasModulo.h"
 
 #include <QSqlQuery>
@@ -90,7 +91,7 @@ ErrorMotor insertarFila(Sesion& s, const TablaCopia& t, const QStringList& colum
 }
 
 ErrorMotor copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& numero, const QString& del,
-                       const QString& al, const QString& tipoCambio) {
+                       const QString& al, const QString& tipoCambio, Progreso& progreso) {
     std::vector<QSqlRecord> origen;
     {
         ErrorMotor e;
@@ -101,7 +102,10 @@ ErrorMotor copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& 
         if (e) return e;
     }
     const bool detalle = t.nombre == u"F4817DET";
+    progreso.fijarTotal(int(origen.size()));
+    int hechos = 0;
     for (const QSqlRecord& r : origen) {
+        progreso.avanzar(++hechos);
         if (detalle && r.value(QStringLiteral("anho_adq")).toString().compare(al) > 0) continue;
         QStringList columnas = t.copiadas;
         QVariantList valores;
@@ -202,7 +206,8 @@ std::optional<FalloCopia> validarCopia(Sesion& s, const PedidoCopia& p, QString*
 }
 
 bool CopiarDeclaracion(Sesion& s, int tipo, const QString& numero, const QString& del, const QString& al,
-                       const QString& tipoCambio) {
+                       const QString& tipoCambio, QWidget* padre) {
+    Progreso progreso(textosCopia::kTitulo, QStringLiteral("Copiando la declaración..."), 0, padre);
     // A half-made copy would be a declaration with rows missing: all of it or nothing.
     BaseDatos::Transaccion t(s.BaseDatos);
     if (t.error()) {
@@ -220,7 +225,8 @@ bool CopiarDeclaracion(Sesion& s, int tipo, const QString& numero, const QString
     const bool noDom = EsEjercicioNoDom(s, del) && EsEjercicioNoDom(s, al);
     for (const TablaCopia& tabla : tablasCopia()) {
         if (tabla.nombre == u"F4817NODOM" && !noDom) continue;
-        if (ErrorMotor e = copiarTabla(s, tabla, tipo, numero, del, al, tipoCambio)) {
+        if (ErrorMotor e = copiarTabla(s, tabla, tipo, numero, del, al, tipoCambio, progreso)) {
+            progreso.cerrar();
             errorCopia(s, e, al, tabla.nombre);
             return false;
         }

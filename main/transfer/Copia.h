@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class QWidget;
+
 namespace kvt {
 
 namespace textosCopia {
@@ -72,8 +74,9 @@ std::optional<FalloCopia> validarCopia(Sesion& s, const PedidoCopia& p, QString*
 // non-domiciled data; properties acquired after the target year stay out. The copy is registered
 // and unsent (estado 9), its properties carry no values and the target year's exchange rate, and
 // every row gets its control value. A statement the engine refuses is shown ("Error al Ejecutar
-// Sentencia SQL", with a Spanish reason) and undoes the whole copy; false then.
+// Sentencia SQL", with a Spanish reason) and undoes the whole copy; false then. A long copy shows
+// its progress over `padre`.
 bool CopiarDeclaracion(Sesion& s, int tipo, const QString& numero, const QString& del, const QString& al,
-                       const QString& tipoCambio);
+                       const QString& tipoCambio, QWidget* padre = nullptr);
 
 } // namespace kvt

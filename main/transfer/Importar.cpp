@@ -3,6 +3,7 @@
 #include "Comunes.h"
 #include "Copia.h"
 #include "MotivoMotor.h"
+#include "Progreso.h"
 #include "TablasModulo.h"
 #include "TextoWin.h"
 
@@ -297,6 +298,7 @@ bool Importador::PeriodoNoDomValido(const QString& ejercicio) const {
 }
 
 void Importador::fallo(const QString& primera, const QString& motivo) {
+    if (progreso_) progreso_->cerrar();
     s_.msg().error(titulo_, primera + u'\n' + motivo, padre_);
 }
 
@@ -357,6 +359,7 @@ std::optional<QString> Importador::ImportaTabla(const QString& tabla, const QStr
         if ((e = s_.BaseDatos.ejecutar(sql, valores)))
             return QStringLiteral("Archivo %1, línea %2: ").arg(nombreArchivo).arg(linea) + motivoMotor(e);
         ++hechas_;
+        if (progreso_) progreso_->avanzar(int(hechas_));
         if (avance && (hechas_ % 256 == 0 || hechas_ == total_)) avance(hechas_, total_);
     }
     return std::nullopt;
@@ -388,6 +391,13 @@ bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const Q
     if (OcupaEjercicio(s_, 6, ruc, anio) && !s_.msg().preguntar(titulo_, kSobreescribir, false, padre_))
         return false;
 
+    Progreso progreso(titulo_, QStringLiteral("Importando la declaración..."), 0, padre_);
+    progreso_ = &progreso;
+    struct Soltar {
+        Progreso*& p;
+        ~Soltar() { p = nullptr; }
+    } soltar{progreso_};
+
     struct Parte {
         const char* tabla;
         const char* sufijo;
@@ -412,12 +422,14 @@ bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const Q
                 fallo(kNoImportada, *motivo);
                 return false;
             }
+            progreso.avanzar(0);
         }
     }
 
     hechas_ = 0;
     total_ = 0;
     for (const Parte& p : partes) total_ += static_cast<qint64>(p.filas.size());
+    progreso.fijarTotal(int(total_));
     std::optional<QString> motivo;
     {
         BaseDatos::Transaccion t(s_.BaseDatos);

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace kvt {
 
+class Progreso;
+
 struct TablaModulo;
 
 namespace textosImportar {
@@ -114,6 +116,7 @@ private:
     QWidget* padre_;
     QString anio_;
     qint64 hechas_ = 0, total_ = 0;
+    Progreso* progreso_ = nullptr; // shown while a long package is imported
 };
 
 } // namespace kvt

@@ -235,7 +235,7 @@ void frmCopia::copiar() {
         !s_.msg().preguntar(kTitulo, kSobreescribir, true, this))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool hecho = CopiarDeclaracion(s_, p.tipo(), p.numero(), p.del, p.al, tipoCambio);
+    const bool hecho = CopiarDeclaracion(s_, p.tipo(), p.numero(), p.del, p.al, tipoCambio, this);
     QApplication::restoreOverrideCursor();
     if (hecho) s_.msg().aviso(kTitulo, kTerminado, this);
 }

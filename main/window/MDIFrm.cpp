@@ -18,16 +18,30 @@ namespace kvt {
 namespace {
 
 // The background picture, stretched over the free area; a mouse move over it reaches the window.
+// The window shows first over its plain grey; the picture and the toolbar images are drawn right
+// after that first paint (`tras`), so that drawing them never delays the window itself.
 class PicFondo : public QWidget {
 public:
-    explicit PicFondo(std::function<void()> alMover, QWidget* padre)
-        : QWidget(padre), alMover_(std::move(alMover)), imagen_(fondoPrincipal()) {
+    PicFondo(std::function<void()> alMover, std::function<void()> tras, QWidget* padre)
+        : QWidget(padre), alMover_(std::move(alMover)), tras_(std::move(tras)) {
         setObjectName(QStringLiteral("picFondo"));
         setMouseTracking(true);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (imagen_.isNull()) {
+            if (tras_) {
+                QTimer::singleShot(0, this, [this] {
+                    imagen_ = fondoPrincipal();
+                    const auto tras = std::move(tras_);
+                    tras_ = nullptr;
+                    tras();
+                    update();
+                });
+            }
+            return;
+        }
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(rect(), imagen_);
@@ -36,6 +50,7 @@ protected:
 
 private:
     std::function<void()> alMover_;
+    std::function<void()> tras_;
     QPixmap imagen_;
 };
 
@@ -110,14 +125,25 @@ MDIFrm::MDIFrm(Sesion& s, std::unique_ptr<Componente>* componente, QWidget* padr
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* a = Toolbar1->addAction(iconoBarra(posicion), QString::fromUtf8(texto));
+        // A blank image of the final size keeps the toolbar's height; the drawn one follows.
+        static const QIcon enBlanco = [] {
+            QPixmap pm(32, 32);
+            pm.fill(Qt::transparent);
+            return QIcon(pm);
+        }();
+        QAction* a = Toolbar1->addAction(enBlanco, QString::fromUtf8(texto));
         a->setObjectName(QStringLiteral("Boton%1").arg(posicion));
         // The long text goes on two lines under its image, so that all twelve positions fit.
         if (posicion == 9) a->setIconText(QStringLiteral("Ver Declaración\nEnviada"));
         Botones[posicion] = a;
     }
 
-    picFondo = new PicFondo([this] { BarradeEstado->setRazonsocial(QString()); }, this);
+    picFondo = new PicFondo([this] { BarradeEstado->setRazonsocial(QString()); },
+                            [this] {
+                                for (const auto& [posicion, boton] : Botones)
+                                    boton->setIcon(iconoBarra(posicion));
+                            },
+                            this);
     setCentralWidget(picFondo);
     BarradeEstado = new BarradeEstadoKVT(this);
     setStatusBar(BarradeEstado);

@@ -137,3 +137,53 @@ TEST(BaseDatos, ServidorONombreDeMotorQueNoSirven) {
     LeerConfiguracion(f.sesion);
     EXPECT_EQ(ConectarBaseDatos(f.sesion).numero, kErrBloqueada);
 }
+
+// Statements are kept prepared between calls: each call must still see its own values, the current
+// shape of the table, and leave no read lock behind for the other programs of the family.
+TEST(BaseDatos, SentenciasReutilizadas) {
+    FamiliaPrueba f;
+    BaseDatos& bd = f.sesion.BaseDatos;
+    const QString insertar = "INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)";
+    const QString tipo = "SELECT Tipo FROM CLAVES WHERE Usuario = ?";
+    ASSERT_TRUE(bd.ejecutar(insertar, {"A", "0"}).ok());
+    ASSERT_TRUE(bd.ejecutar(insertar, {"B", QString()}).ok()); // NULL after a text
+    ASSERT_TRUE(bd.ejecutar(insertar, {"C", "1"}).ok());
+    EXPECT_EQ(bd.valor(tipo, {"A"}).toString(), "0");
+    EXPECT_TRUE(bd.valor(tipo, {"B"}).isNull());
+    EXPECT_EQ(bd.valor(tipo, {"C"}).toString(), "1");
+    EXPECT_FALSE(bd.valor(tipo, {"Z"}).isValid()); // no row: nothing left over from the last call
+
+    // A failure (duplicate key) does not spoil the next use of the same text.
+    EXPECT_EQ(bd.ejecutar(insertar, {"A", "1"}).numero, kErrClaveDuplicada);
+    EXPECT_TRUE(bd.ejecutar(insertar, {"D", "1"}).ok());
+    // The same text with a value missing fails, and works again with all of them.
+    EXPECT_FALSE(bd.ejecutar(insertar, {"E"}).ok());
+    EXPECT_TRUE(bd.ejecutar(insertar, {"E", "1"}).ok());
+    EXPECT_EQ(f.contar("CLAVES"), 5);
+
+    // A column added after the statement was first run shows in the next row read.
+    ASSERT_TRUE(bd.fila("SELECT * FROM CLAVES WHERE Usuario = ?", {"A"}).has_value());
+    ASSERT_TRUE(bd.ejecutar("ALTER TABLE CLAVES ADD COLUMN Extra TEXT DEFAULT 'x'").ok());
+    const auto fila = bd.fila("SELECT * FROM CLAVES WHERE Usuario = ?", {"A"});
+    ASSERT_TRUE(fila.has_value());
+    EXPECT_EQ(fila->value("Extra").toString(), "x");
+
+    // Reading only the first of several rows must not keep the file locked for other processes.
+    EXPECT_EQ(bd.valor("SELECT Usuario FROM CLAVES ORDER BY Usuario").toString(), "A");
+    {
+        BaseDatos otro;
+        ASSERT_TRUE(otro.abrir(f.rutaBase(), 100).ok());
+        BaseDatos::Transaccion t(otro);
+        ASSERT_TRUE(t.error().ok());
+        ASSERT_TRUE(otro.ejecutar(insertar, {"F", "1"}).ok());
+        EXPECT_TRUE(t.confirmar().ok());
+    }
+    EXPECT_EQ(bd.valor(tipo, {"F"}).toString(), "1");
+
+    // Statements of a closed connection are never run on the next one.
+    const QString ruta = f.rutaBase();
+    bd.cerrar();
+    ASSERT_TRUE(bd.abrir(ruta).ok());
+    EXPECT_EQ(bd.valor(tipo, {"C"}).toString(), "1");
+    EXPECT_TRUE(bd.ejecutar(insertar, {"G", "0"}).ok());
+}

@@ -73,6 +73,36 @@ TEST(Comunes, DescripcionUbigeo) {
     EXPECT_EQ(DescripcionUbigeo(f.sesion, "   "), "");
 }
 
+// The lists read once must answer as the row-by-row look-up does, row for row.
+TEST(Comunes, ListasParametroComoLaConsultaPorFila) {
+    FamiliaPrueba f;
+    f.parametro("030", "15", "LIMANIA                        x");
+    f.parametro("031", "1501", "CAPITAL");
+    f.parametro("001", "150101", "CENTRO HISTORICO");
+    f.parametro("058", "01", "AV AVENIDA");
+    f.parametro("058", "01", "CA CALLE", 1); // the same argument twice: the first row answers
+    f.parametro("058", "1 ", "CON BLANCO");
+    f.sql("INSERT INTO PARAM (Numero, Argumento, Funcion) VALUES ('058', '02', NULL)");
+    ListasParametro listas(f.sesion.BaseDatos);
+    const QString consulta = "SELECT Funcion FROM PARAM WHERE Numero = ? AND Argumento = ?";
+    for (const auto& [numero, argumento] : std::vector<std::pair<QString, QString>>{
+             {"058", "01"}, {"058", "1 "}, {"058", "1"}, {"058", "02"}, {"058", "99"}, {"058", "cA"},
+             {"030", "15"}, {"999", "01"}}) {
+        const QVariant v = f.sesion.BaseDatos.valor(consulta, {numero, argumento});
+        ErrorMotor e;
+        EXPECT_EQ(listas.funcion(numero, argumento, &e), v.isValid() ? v.toString() : QString())
+            << numero.toStdString() << "/" << argumento.toStdString();
+        EXPECT_TRUE(e.ok());
+    }
+    EXPECT_EQ(listas.descripcionUbigeo("150101"), DescripcionUbigeo(f.sesion, "150101"));
+    EXPECT_EQ(listas.descripcionUbigeo("150199"), DescripcionUbigeo(f.sesion, "150199"));
+    // A list that cannot be read says so instead of answering "".
+    f.sql("ALTER TABLE PARAM RENAME TO PARAM_OTRA");
+    ErrorMotor e;
+    EXPECT_EQ(listas.funcion("921", "1", &e), "");
+    EXPECT_EQ(e.numero, kErrTablaNoExiste);
+}
+
 TEST(Comunes, CodigoControlReglaFija) {
     // Fixed vectors: every program and every stored row relies on these values.
     const QVariantList cab{6, "20123456786", "2014", "4817", "PEREZ", "", "JUAN",

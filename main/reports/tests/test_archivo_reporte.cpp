@@ -1,5 +1,6 @@
 #include "ArchivoReporte.h"
 #include "ImprimirQt.h"
+#include "TextoWin.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -146,4 +147,49 @@ TEST(ArchivoReporte, LineaSinFinNoDetieneLaLectura) {
     EXPECT_EQ(c.paginas, 2);
     EXPECT_FALSE(LeerLineaReporte(QString(int(kLargoMaximoLinea) + 1, u'|')).has_value());
     EXPECT_FALSE(LeerArchivoReporte(d.path() + "/no-existe.PRN", &c));
+}
+
+// Every line comes back with the place it begins, and reading again from that place gives the
+// same line: line ends of every kind, a CR LF pair cut by the reader's blocks, an over-long line.
+TEST(ArchivoReporte, CadaLineaSeReleeDesdeSuComienzo) {
+    QByteArray datos = "uno\r\ndos\nvacia\r\rtres\r";
+    datos += QByteArray(64 * 1024 - datos.size() - 1, 'a') + "\r\n"; // CR at the end of a block, LF after it
+    datos += "cuatro\n";
+    datos += QByteArray(100 * 1024, 'x') + "\r\n"; // over-long: comes back empty
+    datos += "cinco\r\n";
+    datos += "seis"; // no line end
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/lineas.PRN";
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    }
+    LectorLineasReporte lector;
+    ASSERT_TRUE(lector.abrir(ruta));
+    std::vector<std::pair<QString, qint64>> lineas;
+    QString linea;
+    qint64 inicio = -1;
+    while (lector.siguiente(&linea, &inicio))
+        lineas.emplace_back(linea, inicio);
+    QStringList textos;
+    for (const auto& [t, i] : lineas)
+        textos << (t.size() > 10 ? QStringLiteral("<%1>").arg(t.size()) : t);
+    EXPECT_EQ(textos, QStringList({"uno", "dos", "vacia", "", "tres", QStringLiteral("<%1>").arg(64 * 1024 - 22),
+                                   "cuatro", "", "cinco", "seis"}));
+    // Back and forth, from the end to the start: each place gives its line again.
+    for (auto it = lineas.rbegin(); it != lineas.rend(); ++it) {
+        lector.irA(it->second);
+        ASSERT_TRUE(lector.siguiente(&linea, &inicio));
+        EXPECT_EQ(linea, it->first) << it->second;
+        EXPECT_EQ(inicio, it->second);
+    }
+    // The same lines as the whole-file reader's.
+    QStringList todas = leerLineasWin(datos);
+    for (QString& l : todas)
+        if (l.size() > kLargoMaximoLinea) l.clear();
+    QStringList leidas;
+    for (const auto& [t, i] : lineas)
+        leidas << t;
+    EXPECT_EQ(leidas, todas);
 }

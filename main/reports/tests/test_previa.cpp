@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -86,6 +87,70 @@ TEST(Previa, CadaPaginaDelRangoVaASuSuperficieEnOrden) {
     EXPECT_EQ(ArmarPaginas(c, {}).nHojas, 7);
 }
 
+namespace {
+std::vector<std::tuple<int, int, int, int, int, QString>> claves(const std::vector<RegistroReporte>& v) {
+    std::vector<std::tuple<int, int, int, int, int, QString>> l;
+    for (const auto& r : v)
+        l.emplace_back(int(r.tipo), r.x, r.y, r.x2, r.pagina, r.texto);
+    return l;
+}
+} // namespace
+
+// The preview reads the surfaces of a file as they are asked for; each must hold exactly what the
+// whole-file walk puts on it, in any order of asking, for every range.
+TEST(Previa, LasSuperficiesLeidasAlPedirlasSonLasDelArchivoEntero) {
+    FamiliaPrueba f;
+    EscritorReporte desordenado = reporte(4, "&H0000FFFF&");
+    desordenado.EscribeTexto(100, 100, "TARDE EN LA 1", false, 8, 0); // a page 1 record after page 4
+    desordenado.EscribeEtiqueta("<!nHojas!>9<!/nHojas!>");           // the count starts again
+    desordenado.EscribeTexto(100, 100, "OTRA 3", false, 8, 2);
+    desordenado.EscribeTexto(100, 100, "OTRA 2", false, 8, 1);
+    const EscritorReporte archivos[] = {reporte(7), reporte(1), desordenado, EscritorReporte()};
+    const RangoPaginas rangos[] = {{}, {true, 1, 3}, {true, 3, 5}, {true, 7, 7}, {true, 2, 2}};
+    for (const EscritorReporte& w : archivos) {
+        const QString ruta = RutaArchivoReporte(f.sesion, guardar(f, w));
+        for (const RangoPaginas& rango : rangos) {
+            const PaginasPrevia todo = ArmarPaginas(LeerReporte(w.lineas()), rango);
+            PaginasReporte paginas;
+            ASSERT_TRUE(paginas.abrir(ruta, rango));
+            const int n = int(todo.superficies.size());
+            std::vector<int> orden;
+            for (int i = n - 1; i >= 0; i -= 2)
+                orden.push_back(i); // from the end first, then the rest from the start
+            for (int i = 0; i < n; ++i)
+                orden.push_back(i);
+            for (int i : orden)
+                EXPECT_EQ(claves(paginas.superficie(i)), claves(todo.superficies[size_t(i)]))
+                    << w.lineas().size() << " lines, surface " << i << ", range " << rango.desde;
+            EXPECT_FALSE(paginas.existe(n));
+            EXPECT_TRUE(paginas.superficie(n).empty());
+            EXPECT_EQ(paginas.total(), n);
+            EXPECT_EQ(paginas.fondo(), todo.fondo);
+            EXPECT_EQ(paginas.nHojas(), todo.nHojas);
+        }
+    }
+}
+
+// Showing the first page of a long report reads only its beginning.
+TEST(Previa, LaPrimeraPaginaNoEsperaAlArchivoEntero) {
+    FamiliaPrueba f;
+    const QString nombre = guardar(f, reporte(2000));
+    PaginasReporte paginas;
+    ASSERT_TRUE(paginas.abrir(RutaArchivoReporte(f.sesion, nombre), {}));
+    EXPECT_EQ(textos(paginas.superficie(0)), QStringList{"PAGINA 1"});
+    EXPECT_FALSE(paginas.completo());
+    EXPECT_LE(paginas.conocidas(), 2);
+    // The window counts the rest a slice at a time once the page shows.
+    frmPreview v(f.sesion, nombre);
+    QSignalSpy contadas(&v, &frmPreview::totalHojasConocido);
+    v.pDesencripta(nombre, "PresPrevia");
+    v.pMostrar(0);
+    EXPECT_FALSE(v.paginas().completo());
+    ASSERT_TRUE(contadas.wait(10000));
+    EXPECT_EQ(contadas.at(0).at(0).toInt(), 2000);
+    EXPECT_EQ(v.iTotHojas(), 2000);
+}
+
 TEST(Previa, LaSuperficieDibujaTextoCuadroYFondo) {
     EscritorReporte w = reporte(2, "&H0000FFFF&"); // yellow background
     w.EscribeTextoVertical(7500, 1500, "ABC", false, 10, 1);
@@ -158,7 +223,7 @@ TEST(Previa, NombresFueraDeLaCarpetaOArchivoAusenteNoSeLeen) {
         v.pDesencripta(nombre, "PresPrevia");
         v.pMostrar(0);
         EXPECT_EQ(v.iTotHojas(), 1) << nombre.toStdString();
-        EXPECT_TRUE(v.paginas().superficies[0].empty()) << nombre.toStdString();
+        EXPECT_TRUE(v.paginas().superficie(0).empty()) << nombre.toStdString();
         EXPECT_EQ(f.mensajes.textos(), QStringList{QString::fromUtf8("Archivo Físico del Reporte no Existe")})
             << nombre.toStdString();
         EXPECT_EQ(f.mensajes.entradas[0].titulo, "Error al Imprimir");
