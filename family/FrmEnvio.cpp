@@ -31,7 +31,7 @@ bool abrirFamilia(Sesion& s) {
     const QString actual = QDir::currentPath();
     LeerConfiguracion(s);
     QDir::setCurrent(actual);
-    if (const ErrorMotor e = s.BaseDatos.abrir(s.RutaBaseDatos)) {
+    if (const ErrorMotor e = ConectarBaseDatos(s)) {
         s.msg().mostrar(QStringLiteral("Error de Conección"), textoErrorConexion(e), Icono::Ninguno);
         return false;
     }

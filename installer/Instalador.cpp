@@ -72,7 +72,7 @@ public:
 };
 
 bool abrirBase(Sesion& s, int esperaMs) {
-    const ErrorMotor e = s.BaseDatos.abrir(s.RutaBaseDatos, esperaMs);
+    const ErrorMotor e = ConectarBaseDatos(s, esperaMs);
     if (e.ok()) return true;
     const QString texto =
         e.numero == kErrBloqueada

@@ -43,10 +43,11 @@ QStringList sentenciasTablasFamilia() {
             "CONSTRAINT PK_envio_t PRIMARY KEY (formulario, tabla_o))"),
         QStringLiteral("CREATE TABLE reportes (CodRep TEXT NOT NULL, Titulo TEXT, Copias INTEGER, "
                        "CONSTRAINT PK_reportes PRIMARY KEY (CodRep))"),
+        // DOUBLE PRECISION: an 8-byte number on the server, SQLite's REAL by its name.
         QStringLiteral("CREATE TABLE tmpTributos (Tip_doc_d INTEGER NOT NULL, Doc_id_d TEXT NOT NULL, "
-                       "Cod_tributo TEXT NOT NULL, Valor REAL, Tasa REAL, DescTributo TEXT, cNumero TEXT)"),
+                       "Cod_tributo TEXT NOT NULL, Valor DOUBLE PRECISION, Tasa DOUBLE PRECISION, DescTributo TEXT, cNumero TEXT)"),
         QStringLiteral("CREATE TABLE Afectacion (Tip_doc_d INTEGER NOT NULL, Doc_id_d TEXT NOT NULL, "
-                       "Cod_Tributo TEXT NOT NULL, Valor REAL, Tasa REAL, cNumero TEXT, "
+                       "Cod_Tributo TEXT NOT NULL, Valor DOUBLE PRECISION, Tasa DOUBLE PRECISION, cNumero TEXT, "
                        "CONSTRAINT PK_Afectacion PRIMARY KEY (Tip_doc_d, Doc_id_d, Cod_Tributo))"),
         QStringLiteral("CREATE TABLE FORM_MIGRADOS (ruc11 TEXT, ruc08 TEXT, estado TEXT)"),
         QStringLiteral(

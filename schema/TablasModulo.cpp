@@ -92,39 +92,28 @@ std::vector<TablaModulo> definir() {
             historia(nodom, 4, "PK_HF4817NODOM")};
 }
 
-QString rango(const QString& c, int desde, int hasta) {
-    return QStringLiteral("typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3").arg(c).arg(desde).arg(hasta);
-}
-
 // Column definition with the engine's limits; `clave` columns are required and never empty.
-QString definicion(const ColumnaModulo& col, bool clave) {
+QString definicion(Motor m, const ColumnaModulo& col, bool clave) {
     const QString& c = col.nombre;
-    QString tipo, condicion;
+    QString condicion;
     switch (col.tipo) {
-    // INT rather than INTEGER: a one-column INTEGER key would become the row id, which fills in a
-    // missing value instead of refusing it.
     case TipoColumna::Byte:
-        tipo = QStringLiteral("INT");
-        condicion = rango(c, 0, 255);
+        condicion = condicionEntero(m, c, 0, 255);
         break;
     case TipoColumna::Integer:
-        tipo = QStringLiteral("INT");
-        condicion = rango(c, -32768, 32767);
+        condicion = condicionEntero(m, c, -32768, 32767);
         break;
     case TipoColumna::Fecha:
-        tipo = QStringLiteral("DATE");
-        condicion =
-            QStringLiteral("typeof(%1) = 'text' AND coalesce(date(%1, '+0 days') = substr(%1, 1, 10), 0)")
-                .arg(c);
+        condicion = condicionFecha(m, c);
         break;
     case TipoColumna::Texto:
-        tipo = QStringLiteral("TEXT");
         // cnumero is left as the old engine left it: not required, but never the empty string.
         condicion = clave || c.compare(kControl, Qt::CaseInsensitive) == 0
                         ? QStringLiteral("length(%1) BETWEEN 1 AND %2").arg(c).arg(col.ancho)
                         : QStringLiteral("length(%1) <= %2").arg(c).arg(col.ancho);
         break;
     }
+    const QString tipo = tipoColumna(m, col.tipo);
     if (clave) return QStringLiteral("%1 %2 NOT NULL CHECK (%3)").arg(c, tipo, condicion);
     if (col.tipo == TipoColumna::Texto) return QStringLiteral("%1 %2 CHECK (%3)").arg(c, tipo, condicion);
     return QStringLiteral("%1 %2 CHECK (%1 IS NULL OR (%3))").arg(c, tipo, condicion);
@@ -149,12 +138,22 @@ bool TablaModulo::tieneControl() const {
     return !columnas.empty() && columnas.back().nombre.compare(kControl, Qt::CaseInsensitive) == 0;
 }
 
-QString TablaModulo::sentenciaCrear() const {
+QString TablaModulo::sentenciaCrear(Motor motor) const {
     QStringList partes;
     for (int i = 0; i < int(columnas.size()); ++i)
-        partes << definicion(columnas[i], i < columnasClave);
+        partes << definicion(motor, columnas[i], i < columnasClave);
+    // Two history tables share their working table's key name. SQLite keeps the names per table; the
+    // server names one index per key in a single name space, so there the twin's key takes its
+    // table's name.
+    QString clave = restriccion;
+    if (motor != Motor::SQLite)
+        for (const TablaModulo& otra : tablasModulo())
+            if (otra.restriccion == restriccion && otra.nombre != nombre) {
+                if (nombre.startsWith(u'H')) clave = QStringLiteral("PK_") + nombre;
+                break;
+            }
     partes << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
-                  .arg(restriccion, nombresColumnas().mid(0, columnasClave).join(QStringLiteral(", ")));
+                  .arg(clave, nombresColumnas().mid(0, columnasClave).join(QStringLiteral(", ")));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(nombre, partes.join(QStringLiteral(", ")));
 }
 
@@ -174,7 +173,7 @@ ErrorMotor crearTablasModulo(BaseDatos& bd) {
     if (t.error()) return t.error();
     for (const auto& tabla : tablasModulo())
         if (!bd.existeTabla(tabla.nombre))
-            if (ErrorMotor e = bd.ejecutar(tabla.sentenciaCrear())) return e;
+            if (ErrorMotor e = bd.ejecutar(tabla.sentenciaCrear(bd.motor()))) return e;
     return t.confirmar();
 }
 

@@ -18,8 +18,6 @@
 
 namespace kvt {
 
-enum class TipoColumna { Byte, Integer, Texto, Fecha };
-
 struct ColumnaModulo {
     QString nombre;
     TipoColumna tipo;
@@ -37,7 +35,7 @@ struct TablaModulo {
     int indice(const QString& columna) const; // case-insensitive; -1 when absent
     bool tieneControl() const;                // ends with cnumero
     // CREATE TABLE with the columns, their checks and the named primary key.
-    QString sentenciaCrear() const;
+    QString sentenciaCrear(Motor motor = Motor::SQLite) const;
 };
 
 // Creation order: F4817CAB, HF4817CAB, F4817COMP, HF4817COMP, F4817DET, HF4817DET, TMPF4817DET,

@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <algorithm>
 
 namespace kvt {
 
@@ -56,6 +57,39 @@ BaseDatos::~BaseDatos() {
     cerrar();
 }
 
+ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
+    cerrar();
+    const QString driver = QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        return {kErrBloqueada, QStringLiteral("No está instalado el controlador de base de datos %1.").arg(driver)};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, nombre_);
+        db.setHostName(d.host);
+        db.setPort(d.puerto);
+        db.setUserName(d.usuario);
+        db.setDatabaseName(d.base);
+        // No password here: the client library finds it in PGPASSWORD, PGPASSFILE or ~/.pgpass.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kvt4817"));
+        if (!db.open()) {
+            ErrorMotor e = traducirErrorMotor(Motor::PostgreSQL, db.lastError());
+            if (e.ok()) e = {kErrBloqueada, db.lastError().text()};
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nombre_);
+            return e;
+        }
+    }
+    motor_ = Motor::PostgreSQL;
+    ruta_ = d.descripcion();
+    // A lock held by another workstation is waited for as long as SQLite's busy timeout would.
+    for (const QString& sql : {QStringLiteral("SET lock_timeout = %1").arg(std::max(esperaMs, 1)),
+                               QStringLiteral("SET client_min_messages = warning")})
+        if (ErrorMotor e = ejecutar(sql)) {
+            cerrar();
+            return e;
+        }
+    return {};
+}
+
 void BaseDatos::cerrar() {
     preparadas_.clear(); // every statement goes before its connection
     if (QSqlDatabase::contains(nombre_)) {
@@ -66,6 +100,7 @@ void BaseDatos::cerrar() {
         QSqlDatabase::removeDatabase(nombre_);
     }
     ruta_.clear();
+    motor_ = Motor::SQLite;
 }
 
 bool BaseDatos::abierta() const {
@@ -122,6 +157,14 @@ ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
 
 template <class Leer>
 ErrorMotor BaseDatos::conPreparada(const QString& sql, const QVariantList& valores, Leer&& leer) {
+    if (motor_ != Motor::SQLite && valores.isEmpty()) {
+        // The server prepares only queries and row changes (not DDL, SET or BEGIN): a statement
+        // without values runs as it is, once.
+        ErrorMotor e;
+        QSqlQuery q = consultar(sql, valores, &e);
+        if (e.ok()) leer(q);
+        return e;
+    }
     auto it = preparadas_.find(sql);
     if (it != preparadas_.end() && it->second->valores != valores.size()) {
         // The same text with another count of values fails as it always did, from a fresh statement.
@@ -131,18 +174,18 @@ ErrorMotor BaseDatos::conPreparada(const QString& sql, const QVariantList& valor
     if (it == preparadas_.end()) {
         auto p = std::make_unique<Preparada>(Preparada{QSqlQuery(conexion()), valores.size()});
         p->consulta.setForwardOnly(true);
-        if (!p->consulta.prepare(sql)) return traducirError(p->consulta.lastError());
+        if (!p->consulta.prepare(sql)) return traducirErrorMotor(motor_, p->consulta.lastError());
         if (preparadas_.size() >= kMaximoPreparadas) preparadas_.clear();
         it = preparadas_.emplace(sql, std::move(p)).first;
     }
     QSqlQuery& q = it->second->consulta;
     for (qsizetype i = 0; i < valores.size(); ++i)
-        q.bindValue(int(i), valores[i]);
+        q.bindValue(int(i), valorParaMotor(motor_, valores[i]));
     ErrorMotor e;
     if (q.exec())
         leer(q);
     else
-        e = traducirError(q.lastError());
+        e = traducirErrorMotor(motor_, q.lastError());
     q.finish();
     // A statement that failed is not trusted again: the next call prepares it anew.
     if (e) preparadas_.erase(sql);
@@ -157,12 +200,16 @@ QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, 
     QSqlQuery q(conexion());
     q.setForwardOnly(true);
     ErrorMotor e;
-    if (!q.prepare(sql)) {
-        e = traducirError(q.lastError());
+    // The server prepares only queries and row changes (not DDL, SET or BEGIN): a statement without
+    // values goes as it is.
+    if (motor_ != Motor::SQLite && valores.isEmpty()) {
+        if (!q.exec(sql)) e = traducirErrorMotor(motor_, q.lastError());
+    } else if (!q.prepare(sql)) {
+        e = traducirErrorMotor(motor_, q.lastError());
     } else {
         for (const QVariant& v : valores)
-            q.addBindValue(v);
-        if (!q.exec()) e = traducirError(q.lastError());
+            q.addBindValue(valorParaMotor(motor_, v));
+        if (!q.exec()) e = traducirErrorMotor(motor_, q.lastError());
     }
     if (error) *error = e;
     return q;
@@ -206,14 +253,19 @@ QString BaseDatos::tablaReal(const QString& nombre) const {
 
 QStringList BaseDatos::columnas(const QString& tabla) const {
     QStringList l;
-    const QSqlRecord r = conexion().record(tabla);
+    const QString real = tablaReal(tabla);
+    const QSqlRecord r = conexion().record(real.isEmpty() ? tabla : real);
     for (int i = 0; i < r.count(); ++i)
         l << r.fieldName(i);
     return l;
 }
 
 BaseDatos::Transaccion::Transaccion(BaseDatos& bd) : bd_(bd) {
-    error_ = bd_.ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    const QStringList inicio = inicioTransaccion(bd_.motor());
+    for (int i = 0; i < inicio.size() && error_.ok(); ++i) {
+        error_ = bd_.ejecutar(inicio[i]);
+        if (error_ && i > 0) bd_.ejecutar(QStringLiteral("ROLLBACK"));
+    }
     activa_ = error_.ok();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The one database connection of a process. Every value reaches the engine as a bound parameter;
 // no value is ever spliced into SQL text.
+#include "Motor.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -46,6 +48,10 @@ public:
     ErrorMotor abrir(const QString& ruta, int esperaMs = 2000);
     // Creates a new database file (the family installation and tests only).
     ErrorMotor crear(const QString& ruta);
+    // Connects to the family database on a server. A database missing there gives 3024; a server
+    // that cannot be reached or refuses the user gives 3051. `esperaMs` bounds every wait for a lock.
+    ErrorMotor abrirServidor(const DatosServidor& servidor, int esperaMs = 2000);
+    Motor motor() const { return motor_; }
     void cerrar();
     bool abierta() const;
     QString ruta() const { return ruta_; }
@@ -75,8 +81,8 @@ public:
     bool existeTabla(const QString& nombre) const { return !tablaReal(nombre).isEmpty(); }
     QStringList columnas(const QString& tabla) const;
 
-    // A write transaction. BEGIN IMMEDIATE takes the write lock at once, so two processes never
-    // interleave their writes; the destructor rolls back whatever was not committed.
+    // A write transaction. It takes the write lock at once (see inicioTransaccion), so two processes
+    // never interleave their writes; the destructor rolls back whatever was not committed.
     class Transaccion {
     public:
         explicit Transaccion(BaseDatos& bd);
@@ -105,6 +111,7 @@ private:
     ErrorMotor conectar(const QString& ruta, bool crear, int esperaMs);
     QString nombre_;
     QString ruta_;
+    Motor motor_ = Motor::SQLite;
     std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
 };
 

@@ -1,5 +1,6 @@
 #include "Comunes.h"
 
+#include "Configuracion.h"
 #include "Ini.h"
 #include "Numeros.h"
 
@@ -23,7 +24,7 @@ bool AbrirBaseDatos(Sesion& s, int esperaMs) {
     // workgroup user or password.
     escribirIni(QStringLiteral("Options"), QStringLiteral("SystemDB"),
                 s.RutaSistema + QStringLiteral("RW000.MDW"));
-    const ErrorMotor e = s.BaseDatos.abrir(s.RutaBaseDatos, esperaMs);
+    const ErrorMotor e = ConectarBaseDatos(s, esperaMs);
     if (e.ok()) return true;
     s.msg().mostrar(QStringLiteral("Error de Conección"), textoErrorConexion(e), Icono::Ninguno);
     return false;

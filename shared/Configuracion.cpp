@@ -37,6 +37,16 @@ void LeerConfiguracion(Sesion& s) {
     s.RutaMenu = s.RutaSistema + leerIni(seccion, QStringLiteral("SysMenu"));
     s.RutaReportes = unirRuta(s.RutaSistema, QStringLiteral("RPT"));
     s.UsuarioSistema = leerIni(seccion, QStringLiteral("SysUser"));
+    s.Servidor = leerDatosServidor();
+}
+
+ErrorMotor ConectarBaseDatos(Sesion& s, int esperaMs) {
+    if (s.Servidor.enServidor()) return s.BaseDatos.abrirServidor(s.Servidor, esperaMs);
+    const QString& driver = s.Servidor.driver;
+    if (!driver.isEmpty() && driver.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) != 0)
+        return {kErrArchivoNoEncontrado,
+                QStringLiteral("El motor de base de datos '%1' indicado en RW000.INI no es conocido.").arg(driver)};
+    return s.BaseDatos.abrir(s.RutaBaseDatos, esperaMs);
 }
 
 } // namespace kvt

@@ -19,6 +19,7 @@ struct Sesion {
     QString SysVersion;
     QString UsuarioSistema;
     QString ArchivoAyuda; // help file of the program
+    DatosServidor Servidor; // the server, when the family database lives on one
 
     kvt::BaseDatos BaseDatos;
 

@@ -226,7 +226,7 @@ ResultadoResumen Ejecutar4817REP(Sesion& s, InstanciaUnica& instancia, const QSt
     }
     LeerConfiguracion(s);
     // Opened as the other programs open it, but the INI file is left untouched.
-    if (const ErrorMotor e = s.BaseDatos.abrir(s.RutaBaseDatos)) {
+    if (const ErrorMotor e = ConectarBaseDatos(s)) {
         s.msg().mostrar(QStringLiteral("Error de Conección"), textoErrorConexion(e), Icono::Ninguno);
         return ResultadoResumen::SinBaseDatos;
     }

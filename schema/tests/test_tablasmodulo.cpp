@@ -40,19 +40,24 @@ ErrorMotor insertar(BaseDatos& bd, const TablaModulo& t, const QVariantList& v) 
     return bd.ejecutar(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(t.nombre, marcas.join(u',')), v);
 }
 
-class TablasModuloTest : public ::testing::Test {
+// Every case runs on both engines: the column rules are written for each.
+class TablasModuloTest : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override {
+        KVT_SALTAR_SIN_SERVIDOR(f);
         const ErrorMotor e = crearTablasModulo(bd());
         ASSERT_TRUE(e.ok()) << e.descripcion.toStdString();
     }
     BaseDatos& bd() { return f.sesion.BaseDatos; }
-    FamiliaPrueba f;
+    FamiliaPrueba f{true, GetParam()};
 };
 
 } // namespace
 
-TEST_F(TablasModuloTest, LasNueveTablasConSusColumnasEnOrden) {
+INSTANTIATE_TEST_SUITE_P(Motores, TablasModuloTest, ::testing::ValuesIn(kMotores),
+                         [](const auto& i) { return std::string(nombreMotor(i.param)); });
+
+TEST_P(TablasModuloTest, LasNueveTablasConSusColumnasEnOrden) {
     ASSERT_EQ(tablasModulo().size(), 9u);
     for (const auto& t : tablasModulo()) {
         EXPECT_EQ(bd().columnas(t.nombre), t.nombresColumnas()) << t.nombre.toStdString();
@@ -63,7 +68,7 @@ TEST_F(TablasModuloTest, LasNueveTablasConSusColumnasEnOrden) {
 }
 
 // Optional columns after the key take Null (dates, numbers) or "" (texts); keys and cnumero do not.
-TEST_F(TablasModuloTest, ColumnasOpcionalesTrasLaClave) {
+TEST_P(TablasModuloTest, ColumnasOpcionalesTrasLaClave) {
     for (const auto& t : tablasModulo()) {
         SCOPED_TRACE(t.nombre.toStdString());
         const QVariantList minima = filaMinima(t);
@@ -98,7 +103,7 @@ TEST_F(TablasModuloTest, ColumnasOpcionalesTrasLaClave) {
     }
 }
 
-TEST_F(TablasModuloTest, ElMotorRechazaValoresFueraDeRango) {
+TEST_P(TablasModuloTest, ElMotorRechazaValoresFueraDeRango) {
     struct Caso {
         const char* tabla;
         const char* columna;
@@ -151,7 +156,7 @@ TEST_F(TablasModuloTest, ElMotorRechazaValoresFueraDeRango) {
 }
 
 // A row read back from the database gives the control value it was written with, dates included.
-TEST_F(TablasModuloTest, ControlDeLaFilaLeidaIgualAlEscrito) {
+TEST_P(TablasModuloTest, ControlDeLaFilaLeidaIgualAlEscrito) {
     const TablaModulo& comp = *tablaModulo(QStringLiteral("F4817COMP"));
     QVariantList v{6,
                    QStringLiteral("20123456789"),

@@ -47,18 +47,28 @@ TEST(BaseDatos, BaseBloqueadaOSoloLectura) {
     }
 }
 
-TEST(BaseDatos, ErroresDelMotorConSusNumeros) {
-    FamiliaPrueba f;
+// The database-facing cases run on both engines.
+class MotorBaseDatos : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override { KVT_SALTAR_SIN_SERVIDOR(f); }
+    FamiliaPrueba f{true, GetParam()};
+};
+INSTANTIATE_TEST_SUITE_P(Motores, MotorBaseDatos, ::testing::ValuesIn(kMotores),
+                         [](const auto& i) { return std::string(nombreMotor(i.param)); });
+
+TEST_P(MotorBaseDatos, ErroresDelMotorConSusNumeros) {
     BaseDatos& bd = f.sesion.BaseDatos;
+    EXPECT_EQ(bd.motor(), GetParam());
     EXPECT_EQ(bd.ejecutar("SELECT * FROM NOHAY").numero, kErrTablaNoExiste);
-    EXPECT_EQ(bd.ejecutar("CREATE TABLE CAB (x)").numero, kErrTablaExiste);
+    EXPECT_EQ(bd.ejecutar("CREATE TABLE CAB (x INT)").numero, kErrTablaExiste);
     f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"ANA", "0"});
     EXPECT_EQ(bd.ejecutar("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"ANA", "1"}).numero,
               kErrClaveDuplicada);
     // Values are bound, never spliced: a quote is just a character.
     f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"O'Brien", "1"});
     EXPECT_EQ(bd.valor("SELECT Tipo FROM CLAVES WHERE Usuario = ?", {"O'Brien"}).toString(), "1");
-    EXPECT_EQ(bd.tablaReal("cab"), "CAB");
+    // The real spelling: the server folds unquoted names to lower case.
+    EXPECT_EQ(bd.tablaReal("cab"), GetParam() == Motor::SQLite ? "CAB" : "cab");
     // An untouched text field stored through comoTexto() is the empty text, not NULL.
     f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"V", comoTexto(QString())});
     f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)", {"N", QString()});
@@ -72,8 +82,7 @@ TEST(BaseDatos, ErroresDelMotorConSusNumeros) {
     EXPECT_TRUE(f.mensajes.entradas[0].texto.startsWith(QString::fromUtf8("Error Número : 3078\n")));
 }
 
-TEST(BaseDatos, TransaccionSinConfirmarSeDeshace) {
-    FamiliaPrueba f;
+TEST_P(MotorBaseDatos, TransaccionSinConfirmarSeDeshace) {
     BaseDatos& bd = f.sesion.BaseDatos;
     {
         BaseDatos::Transaccion t(bd);
@@ -87,6 +96,46 @@ TEST(BaseDatos, TransaccionSinConfirmarSeDeshace) {
         EXPECT_TRUE(t.confirmar().ok());
     }
     EXPECT_EQ(f.contar("CLAVES"), 1);
+}
+
+// A second writer waits for the first one's transaction, and reports 3051 when the wait runs out.
+TEST_P(MotorBaseDatos, EscritoresPorTurno) {
+    BaseDatos otro;
+    ASSERT_TRUE(f.conectar(otro, 200).ok());
+    {
+        BaseDatos::Transaccion t(f.sesion.BaseDatos);
+        ASSERT_TRUE(t.error().ok());
+        f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('A', '1')");
+        BaseDatos::Transaccion segunda(otro);
+        EXPECT_EQ(segunda.error().numero, kErrBloqueada) << segunda.error().descripcion.toStdString();
+        EXPECT_TRUE(t.confirmar().ok());
+    }
+    BaseDatos::Transaccion tercera(otro);
+    ASSERT_TRUE(tercera.error().ok());
+    EXPECT_EQ(otro.valor("SELECT Tipo FROM CLAVES WHERE Usuario = 'A'").toString(), "1");
+}
+
+// What the INI names and cannot be opened is reported with the family's numbers.
+TEST(BaseDatos, ServidorONombreDeMotorQueNoSirven) {
+    FamiliaPrueba f(false);
+    LeerConfiguracion(f.sesion);
+    f.ini("DBDriver", "QMYSQL");
+    LeerConfiguracion(f.sesion);
+    EXPECT_EQ(ConectarBaseDatos(f.sesion).numero, kErrArchivoNoEncontrado);
+
+    QString motivo;
+    ServidorPrueba* srv = ServidorPrueba::compartido(&motivo);
+    if (!srv) GTEST_SKIP() << motivo.toStdString();
+    f.ini("DBDriver", "QPSQL");
+    f.ini("DBHost", srv->carpeta());
+    f.ini("DBUser", "postgres");
+    f.ini("DBName", "no_existe_esta_base");
+    LeerConfiguracion(f.sesion);
+    EXPECT_EQ(ConectarBaseDatos(f.sesion).numero, kErrArchivoNoEncontrado);
+    f.ini("DBName", "postgres");
+    f.ini("DBUser", "nadie_conocido");
+    LeerConfiguracion(f.sesion);
+    EXPECT_EQ(ConectarBaseDatos(f.sesion).numero, kErrBloqueada);
 }
 
 // Statements are kept prepared between calls: each call must still see its own values, the current

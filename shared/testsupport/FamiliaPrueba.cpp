@@ -18,7 +18,7 @@ QString programaPrueba(const QString& nombre) {
     return QDir::cleanPath(carpeta + u'/' + nombre);
 }
 
-FamiliaPrueba::FamiliaPrueba(bool abrir) : windirAnterior_(qgetenv("KVT_WINDIR")) {
+FamiliaPrueba::FamiliaPrueba(bool abrir, Motor motor) : windirAnterior_(qgetenv("KVT_WINDIR")), motor_(motor) {
     QDir d(dir.path());
     d.mkpath(QStringLiteral("win"));
     for (const char* sub : {"familia/TMP", "familia/RPT", "familia/4817"})
@@ -31,9 +31,24 @@ FamiliaPrueba::FamiliaPrueba(bool abrir) : windirAnterior_(qgetenv("KVT_WINDIR")
     ini(QStringLiteral("SysMenu"), QStringLiteral("menu.txt"));
     ini(QStringLiteral("SysUser"), QStringLiteral("PRUEBA"));
     ini(QStringLiteral("SysHelp"), QStringLiteral("KVTRegDe.html"));
+    if (motor_ == Motor::PostgreSQL) {
+        ServidorPrueba* srv = ServidorPrueba::compartido(&sinServidor_);
+        if (!srv) return;
+        servidor_ = srv->nuevaBase();
+        if (servidor_.base.isEmpty()) {
+            sinServidor_ = QStringLiteral("no se pudo crear una base en el servidor de prueba");
+            ADD_FAILURE() << sinServidor_.toStdString();
+            return;
+        }
+        ini(QStringLiteral("DBDriver"), servidor_.driver);
+        ini(QStringLiteral("DBHost"), servidor_.host);
+        ini(QStringLiteral("DBPort"), QString::number(servidor_.puerto));
+        ini(QStringLiteral("DBUser"), servidor_.usuario);
+        ini(QStringLiteral("DBName"), servidor_.base);
+    }
     {
         BaseDatos bd;
-        EXPECT_TRUE(bd.crear(rutaBase()).ok());
+        EXPECT_TRUE(motor_ == Motor::SQLite ? bd.crear(rutaBase()).ok() : bd.abrirServidor(servidor_).ok());
         const ErrorMotor e = crearTablasFamilia(bd);
         EXPECT_TRUE(e.ok()) << e.descripcion.toStdString();
     }
@@ -47,11 +62,17 @@ FamiliaPrueba::FamiliaPrueba(bool abrir) : windirAnterior_(qgetenv("KVT_WINDIR")
 
 FamiliaPrueba::~FamiliaPrueba() {
     sesion.BaseDatos.cerrar();
+    if (!servidor_.base.isEmpty())
+        if (ServidorPrueba* srv = ServidorPrueba::compartido()) srv->borrarBase(servidor_);
     QDir::setCurrent(QDir::tempPath());
     if (windirAnterior_.isEmpty())
         qunsetenv("KVT_WINDIR");
     else
         qputenv("KVT_WINDIR", windirAnterior_);
+}
+
+ErrorMotor FamiliaPrueba::conectar(BaseDatos& bd, int esperaMs) const {
+    return motor_ == Motor::SQLite ? bd.abrir(rutaBase(), esperaMs) : bd.abrirServidor(servidor_, esperaMs);
 }
 
 QString FamiliaPrueba::carpeta() const {
@@ -86,7 +107,8 @@ void FamiliaPrueba::sql(const QString& sentencia, const QVariantList& valores) {
 }
 
 int FamiliaPrueba::contar(const QString& tabla, const QString& condicion, const QVariantList& valores) {
-    QString s = QStringLiteral("SELECT count(*) FROM ") + citar(tabla);
+    const QString real = sesion.BaseDatos.tablaReal(tabla);
+    QString s = QStringLiteral("SELECT count(*) FROM ") + citar(real.isEmpty() ? tabla : real);
     if (!condicion.isEmpty()) s += QStringLiteral(" WHERE ") + condicion;
     return sesion.BaseDatos.valor(s, valores).toInt();
 }

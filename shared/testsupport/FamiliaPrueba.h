@@ -5,6 +5,7 @@
 #include "ImprimirQt.h"
 #include "Mensajes.h"
 #include "Reloj.h"
+#include "ServidorPrueba.h"
 #include "Sesion.h"
 
 #include <QTemporaryDir>
@@ -17,9 +18,17 @@ QString programaPrueba(const QString& nombre);
 
 class FamiliaPrueba {
 public:
-    // `abrir` false leaves the session unread and the database closed.
-    explicit FamiliaPrueba(bool abrir = true);
+    // `abrir` false leaves the session unread and the database closed. With Motor::PostgreSQL the
+    // family database is a new database on the test server, named in the INI; when no server can
+    // run here sinServidor() says why and the test must skip (KVT_SALTAR_SIN_SERVIDOR).
+    explicit FamiliaPrueba(bool abrir = true, Motor motor = Motor::SQLite);
     ~FamiliaPrueba();
+
+    Motor motor() const { return motor_; }
+    const QString& sinServidor() const { return sinServidor_; }
+    const DatosServidor& servidor() const { return servidor_; }
+    // Opens another connection to the family database, wherever it lives.
+    ErrorMotor conectar(BaseDatos& bd, int esperaMs = 2000) const;
 
     QString carpeta() const;  // family folder, ends with "/"
     QString rutaBase() const; // database file
@@ -42,6 +51,12 @@ public:
 
 private:
     QByteArray windirAnterior_;
+    Motor motor_;
+    QString sinServidor_;
+    DatosServidor servidor_;
 };
+
+#define KVT_SALTAR_SIN_SERVIDOR(f)                                                                   \
+    if (!(f).sinServidor().isEmpty()) GTEST_SKIP() << (f).sinServidor().toStdString()
 
 } // namespace kvt
