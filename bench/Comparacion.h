@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace kvt::bench {
@@ -49,6 +50,17 @@ template <class Trabajo, class Base> void comparar(benchmark::State& estado, Tra
     comparar(estado, trabajo, base, [] {});
 }
 
+// Data a benchmark builds once and keeps for every run (a family with its database). It lives
+// until the end of principal(), so that it goes while the Qt application still exists.
+inline std::vector<std::shared_ptr<void>>& guardados() {
+    static std::vector<std::shared_ptr<void>> v;
+    return v;
+}
+template <class T> T& guardar(std::shared_ptr<T> p) {
+    guardados().push_back(p);
+    return *p;
+}
+
 // The main() of every benchmark binary: Qt's offscreen platform, then Google Benchmark.
 inline int principal(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -56,6 +68,7 @@ inline int principal(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    guardados().clear();
     return 0;
 }
 

@@ -80,10 +80,10 @@ struct Guardado {
 };
 
 Guardado& guardado(int predios) {
-    static std::map<int, std::unique_ptr<Guardado>> casos;
+    static std::map<int, Guardado*> casos;
     auto& c = casos[predios];
     if (c) return *c;
-    c = std::make_unique<Guardado>();
+    c = &bench::guardar(std::make_shared<Guardado>());
     Sesion& s = c->f->sesion;
     {
         BaseDatos::Transaccion t(s.BaseDatos);
@@ -153,10 +153,10 @@ struct Paquete {
 };
 
 Paquete& paquete(int predios) {
-    static std::map<int, std::unique_ptr<Paquete>> casos;
+    static std::map<int, Paquete*> casos;
     auto& c = casos[predios];
     if (c) return *c;
-    c = std::make_unique<Paquete>();
+    c = &bench::guardar(std::make_shared<Paquete>());
     const QString anio = QStringLiteral("2014");
     const QString k = QStringLiteral("6|") + kRuc + u'|' + anio + QStringLiteral("|4817|");
     QStringList det, base;
@@ -225,10 +225,10 @@ struct Reporte {
 };
 
 Reporte& reporte(int predios) {
-    static std::map<int, std::unique_ptr<Reporte>> casos;
+    static std::map<int, Reporte*> casos;
     auto& c = casos[predios];
     if (c) return *c;
-    c = std::make_unique<Reporte>();
+    c = &bench::guardar(std::make_shared<Reporte>());
     Sesion& s = c->f->sesion;
     BaseDatos::Transaccion t(s.BaseDatos);
     s.BaseDatos.ejecutar(QStringLiteral("INSERT INTO F4817CAB (tip_doc_d, doc_id_d, periodo, formulario, "

@@ -14,10 +14,10 @@ using namespace kvt;
 namespace {
 
 FamiliaPrueba& familia(int declarantes) {
-    static std::map<int, std::unique_ptr<FamiliaPrueba>> familias;
+    static std::map<int, FamiliaPrueba*> familias;
     auto& f = familias[declarantes];
     if (!f) {
-        f = std::make_unique<FamiliaPrueba>();
+        f = &bench::guardar(std::make_shared<FamiliaPrueba>());
         f->referencias();
         BaseDatos::Transaccion t(f->sesion.BaseDatos);
         for (int i = 0; i < declarantes; ++i)
