@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <pwd.h>
+#include <vector>
 #include <unistd.h>
 
 namespace kvt {
@@ -20,6 +21,8 @@ namespace {
 
 const QString kVersionFamilia = QStringLiteral("1.0");
 const QString kMenuFamilia = QStringLiteral("KVTMENU.INI");
+// The database on the server when --base is not given.
+const QString kBaseServidor = QStringLiteral("zentakvt");
 // The module's help, which the register shares (its topics live in the same pages).
 const QString kAyudaFamilia = QStringLiteral("4817/Vavizor.html");
 
@@ -50,6 +53,67 @@ bool moverBase(const QString& desde, const QString& hasta) {
     return true;
 }
 
+// The family database file, built beside the old one and only then put in its place, so a failure
+// leaves the old one untouched. Returns what went wrong, or "".
+QString instalarBaseArchivo(const QString& carpeta, const QString& base, const QString& usuario,
+                            const QString& tipo, const QDateTime& ahora, ResultadoInstalacion& r) {
+    const QString nueva = base + QStringLiteral(".nueva");
+    QFile::remove(nueva);
+    {
+        BaseDatos bd;
+        ErrorMotor e = bd.crear(nueva);
+        if (!e) e = prepararBaseFamilia(bd, usuario, tipo, ahora.date().year() - 1);
+        bd.cerrar();
+        if (e) {
+            QFile::remove(nueva);
+            return QStringLiteral("No se pudo crear la base de datos %1: %2").arg(base, e.descripcion);
+        }
+    }
+    if (QFileInfo::exists(base)) {
+        r.copiaAnterior = nombreCopia(carpeta, ahora);
+        if (!moverBase(base, r.copiaAnterior)) {
+            QFile::remove(nueva);
+            return QStringLiteral("No se pudo apartar la base anterior %1.").arg(base);
+        }
+        r.hechos << QStringLiteral("Base anterior conservada como: %1").arg(r.copiaAnterior);
+    }
+    if (!QFile::rename(nueva, base))
+        return QStringLiteral("No se pudo colocar la base de datos %1.").arg(base);
+    r.hechos << QStringLiteral(
+                    "Base de datos: %1 (tablas de la familia, datos de referencia, usuario %2 de tipo %3)")
+                    .arg(base, usuario, tipo);
+    return {};
+}
+
+// The family database on the server: made there when it has no family tables, else joined.
+ErrorMotor prepararBaseServidor(const OpcionesInstalacion& o, const QString& usuario, const QString& tipo,
+                                QStringList* hechos) {
+    BaseDatos bd;
+    if (ErrorMotor e = bd.abrirServidor(o.servidor)) return e;
+    const QString donde = o.servidor.descripcion();
+    if (bd.existeTabla(QStringLiteral("CAB"))) {
+        // Another workstation installed the family there: this one only adds its user.
+        const ErrorMotor e = bd.ejecutar(
+            QStringLiteral("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?) ON CONFLICT (Usuario) DO NOTHING"),
+            {usuario, tipo});
+        if (!e)
+            *hechos << QStringLiteral("Base de datos en el servidor: %1 (ya tenía la familia; usuario %2)")
+                           .arg(donde, usuario);
+        return e;
+    }
+    const QStringList antes = bd.tablas();
+    if (ErrorMotor e = prepararBaseFamilia(bd, usuario, tipo, o.ahora.date().year() - 1)) {
+        // All or nothing: the tables this run made go again.
+        for (const QString& t : bd.tablas())
+            if (!antes.contains(t)) bd.ejecutar(QStringLiteral("DROP TABLE ") + citar(t));
+        return e;
+    }
+    *hechos << QStringLiteral("Base de datos en el servidor: %1 (tablas de la familia, datos de referencia, "
+                              "usuario %2 de tipo %3)")
+                   .arg(donde, usuario, tipo);
+    return {};
+}
+
 } // namespace
 
 QString nombreLogin() {
@@ -63,7 +127,8 @@ ErrorMotor prepararBaseFamilia(BaseDatos& bd, const QString& usuario, const QStr
                                int ultimoAnioUit) {
     if (ErrorMotor e = crearTablasFamilia(bd)) return e;
     if (ErrorMotor e = sembrarReferencias(bd, ultimoAnioUit)) return e;
-    return bd.ejecutar(QStringLiteral("INSERT OR REPLACE INTO CLAVES (Usuario, Tipo) VALUES (?, ?)"),
+    return bd.ejecutar(QStringLiteral("INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?) "
+                                      "ON CONFLICT (Usuario) DO UPDATE SET Tipo = excluded.Tipo"),
                        {usuario, tipo});
 }
 
@@ -115,33 +180,15 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
 
     r.hechos << QStringLiteral("Carpeta de la familia: %1 (TMP/, RPT/, 4817/)").arg(sysPath);
 
-    // The new database is built beside the old one and only then put in its place, so a failure
-    // leaves the old one untouched.
-    const QString nueva = base + QStringLiteral(".nueva");
-    QFile::remove(nueva);
-    {
-        BaseDatos bd;
-        ErrorMotor e = bd.crear(nueva);
-        if (!e) e = prepararBaseFamilia(bd, usuario, tipo, o.ahora.date().year() - 1);
-        bd.cerrar();
-        if (e) {
-            QFile::remove(nueva);
-            return falla(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(base, e.descripcion));
-        }
+    if (o.servidor.enServidor()) {
+        if (const ErrorMotor e = prepararBaseServidor(o, usuario, tipo, &r.hechos))
+            return falla(QStringLiteral("No se pudo preparar la base de datos %1 del servidor: %2")
+                             .arg(o.servidor.descripcion(), e.descripcion));
+    } else if (const QString error = instalarBaseArchivo(carpeta, base, usuario, tipo, o.ahora, r);
+               !error.isEmpty()) {
+        return falla(error);
     }
-    if (QFileInfo::exists(base)) {
-        r.copiaAnterior = nombreCopia(carpeta, o.ahora);
-        if (!moverBase(base, r.copiaAnterior)) {
-            QFile::remove(nueva);
-            return falla(QStringLiteral("No se pudo apartar la base anterior %1.").arg(base));
-        }
-        r.hechos << QStringLiteral("Base anterior conservada como: %1").arg(r.copiaAnterior);
-    }
-    if (!QFile::rename(nueva, base))
-        return falla(QStringLiteral("No se pudo colocar la base de datos %1.").arg(base));
-    r.hechos << QStringLiteral(
-                    "Base de datos: %1 (tablas de la familia, datos de referencia, usuario %2 de tipo %3)")
-                    .arg(base, usuario, tipo);
+
 
     // The help pages go where rw4817 and KVTRegDe look for them (SysHelp).
     const QString ayuda = unirRuta(sysPath, kAyudaFamilia);
@@ -155,11 +202,23 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
     r.hechos << QStringLiteral("Descripción del envío del módulo: %1").arg(envpre);
 
     const QString anterior = leerIni(QStringLiteral("Options"), QStringLiteral("SysPath"), ini);
-    const std::pair<const char*, QString> claves[] = {
-        {"SysPath", sysPath},           {"SysVersion", kVersionFamilia}, {"DBPath", sysPath},
-        {"DBName", kNombreBaseFamilia}, {"SysMenu", kMenuFamilia},       {"SysUser", usuario},
+    const bool servidor = o.servidor.enServidor();
+    std::vector<std::pair<const char*, QString>> claves = {
+        {"SysPath", sysPath},
+        {"SysVersion", kVersionFamilia},
+        {"DBPath", sysPath},
+        {"DBName", servidor ? o.servidor.base : kNombreBaseFamilia},
+        {"SysMenu", kMenuFamilia},
+        {"SysUser", usuario},
         {"SysHelp", kAyudaFamilia},
     };
+    if (servidor)
+        claves.insert(claves.end(), {{"DBDriver", o.servidor.driver},
+                                     {"DBHost", o.servidor.host},
+                                     {"DBPort", QString::number(o.servidor.puerto)},
+                                     {"DBUser", o.servidor.usuario}});
+    else if (!leerIni(QStringLiteral("Options"), QStringLiteral("DBDriver"), ini).isEmpty())
+        claves.push_back({"DBDriver", QString()}); // back from a server to the file
     for (const auto& [clave, valor] : claves)
         if (!escribirIni(QStringLiteral("Options"), QString::fromLatin1(clave), valor, ini))
             return falla(QStringLiteral("No se puede escribir el archivo %1.").arg(ini));
@@ -172,8 +231,9 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
 
 int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStream& errores,
                     const QDateTime& ahora) {
-    const QString uso =
-        QStringLiteral("Uso: kvtbase instalar CARPETA [--usuario NOMBRE] [--tipo T] [--reemplazar]");
+    const QString uso = QStringLiteral(
+        "Uso: kvtbase instalar CARPETA [--usuario NOMBRE] [--tipo T] [--reemplazar]\n"
+        "       [--servidor HOST|CARPETA_SOCKET [--puerto N] [--usuario-bd NOMBRE] [--base NOMBRE]]");
     if (argumentos.size() == 1 &&
         (argumentos[0] == QLatin1String("--help") || argumentos[0] == QLatin1String("-h"))) {
         salida << uso << Qt::endl;
@@ -186,6 +246,7 @@ int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStr
     OpcionesInstalacion o;
     o.ahora = ahora;
     bool hayCarpeta = false;
+    QString puerto;
     for (int i = 1; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         auto valor = [&](const QString& opcion, QString* destino) {
@@ -204,6 +265,15 @@ int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStr
             ok = valor(QStringLiteral("--usuario"), &o.usuario);
         } else if (a == QLatin1String("--tipo") || a.startsWith(QLatin1String("--tipo="))) {
             ok = valor(QStringLiteral("--tipo"), &o.tipo);
+        } else if (a == QLatin1String("--servidor") || a.startsWith(QLatin1String("--servidor="))) {
+            ok = valor(QStringLiteral("--servidor"), &o.servidor.host) && !o.servidor.host.isEmpty();
+            o.servidor.driver = QStringLiteral("QPSQL");
+        } else if (a == QLatin1String("--puerto") || a.startsWith(QLatin1String("--puerto="))) {
+            ok = valor(QStringLiteral("--puerto"), &puerto);
+        } else if (a == QLatin1String("--usuario-bd") || a.startsWith(QLatin1String("--usuario-bd="))) {
+            ok = valor(QStringLiteral("--usuario-bd"), &o.servidor.usuario);
+        } else if (a == QLatin1String("--base") || a.startsWith(QLatin1String("--base="))) {
+            ok = valor(QStringLiteral("--base"), &o.servidor.base) && !o.servidor.base.isEmpty();
         } else if (!a.startsWith(QLatin1String("--")) && !hayCarpeta) {
             o.carpeta = a;
             hayCarpeta = true;
@@ -215,6 +285,16 @@ int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStr
             return 2;
         }
     }
+    // The server's options go with --servidor; the port is a port number.
+    const bool servidor = o.servidor.enServidor();
+    if (!puerto.isEmpty()) {
+        bool ok = false;
+        o.servidor.puerto = puerto.toInt(&ok);
+        if (!ok || o.servidor.puerto < 1 || o.servidor.puerto > 65535) hayCarpeta = false;
+    }
+    if (!servidor && (!puerto.isEmpty() || !o.servidor.usuario.isEmpty() || !o.servidor.base.isEmpty()))
+        hayCarpeta = false;
+    if (servidor && o.servidor.base.isEmpty()) o.servidor.base = kBaseServidor;
     if (!hayCarpeta) {
         errores << uso << Qt::endl;
         return 2;

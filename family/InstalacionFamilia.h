@@ -24,6 +24,10 @@ struct OpcionesInstalacion {
     QString tipo = QStringLiteral("0");
     bool reemplazar = false;
     QString carpetaWindows; // folder of RW000.INI; empty: $KVT_WINDIR, else ~/.config/kvt
+    // With driver QPSQL the family database is this database on a server (it must exist). Empty,
+    // it gets the family tables and reference rows; one that has them already is joined, and only
+    // the user is added. The family folder is made on this computer as always.
+    DatosServidor servidor;
     QDateTime ahora = QDateTime::currentDateTime(); // tax units up to last year, the old copy's name
 };
 
@@ -39,8 +43,8 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o);
 // The login name of the user running the program.
 QString nombreLogin();
 
-// The command line "instalar CARPETA [--usuario NOMBRE] [--tipo T] [--reemplazar]" (arguments
-// without the program name). Returns the exit code: 0 done, 1 refused or failed, 2 bad usage.
+// The command line "instalar CARPETA [--usuario NOMBRE] [--tipo T] [--reemplazar] [--servidor HOST
+// [--puerto N] [--usuario-bd NOMBRE] [--base NOMBRE]]" (arguments without the program name). Returns the exit code: 0 done, 1 refused or failed, 2 bad usage.
 int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStream& errores,
                     const QDateTime& ahora = QDateTime::currentDateTime());
 

@@ -280,7 +280,8 @@ ErrorMotor sembrarReferencias(BaseDatos& bd, int ultimoAnioUit) {
     }
     for (const TextoError& m : textosError())
         if (ErrorMotor e =
-                bd.ejecutar(QStringLiteral("INSERT OR IGNORE INTO ERROR (CodError, DescError) VALUES (?, ?)"),
+                bd.ejecutar(QStringLiteral("INSERT INTO ERROR (CodError, DescError) VALUES (?, ?) "
+                                           "ON CONFLICT DO NOTHING"),
                             {m.codigo, m.descripcion}))
             return e;
     return t.confirmar();

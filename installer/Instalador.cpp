@@ -281,7 +281,7 @@ void crearTablas(Instalacion& in, BaseDatos& bd) {
         return;
     }
     for (const QString& n : faltan) {
-        if (in.ejecutar(tablaModulo(n)->sentenciaCrear()) == Instalacion::Salida::Fallo) {
+        if (in.ejecutar(tablaModulo(n)->sentenciaCrear(bd.motor())) == Instalacion::Salida::Fallo) {
             t.deshacer();
             return;
         }
@@ -311,6 +311,7 @@ ResultadoAct4817 InstalarModulo(Sesion& s, const QString& archivoIni, int espera
     if (s.RutaSistema.endsWith(QStringLiteral("//"))) s.RutaSistema.chop(1);
     s.RutaTemporal = unirRuta(s.RutaSistema, QStringLiteral("TMP/"));
     s.RutaBaseDatos = unirRuta(s.RutaSistema, leerIni(seccion, QStringLiteral("DBName"), archivoIni));
+    s.Servidor = leerDatosServidor(archivoIni);
 
     if (!abrirBase(s, esperaMs)) return ResultadoAct4817::Interrumpida;
 

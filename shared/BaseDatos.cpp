@@ -101,6 +101,7 @@ void BaseDatos::cerrar() {
     }
     ruta_.clear();
     motor_ = Motor::SQLite;
+    enTransaccion_ = false;
 }
 
 bool BaseDatos::abierta() const {
@@ -165,6 +166,14 @@ ErrorMotor BaseDatos::conPreparada(const QString& sql, const QVariantList& valor
         if (e.ok()) leer(q);
         return e;
     }
+    const bool punto = abrirPunto();
+    const ErrorMotor e = conPreparadaSinPunto(sql, valores, leer);
+    cerrarPunto(punto, e);
+    return e;
+}
+
+template <class Leer>
+ErrorMotor BaseDatos::conPreparadaSinPunto(const QString& sql, const QVariantList& valores, Leer&& leer) {
     auto it = preparadas_.find(sql);
     if (it != preparadas_.end() && it->second->valores != valores.size()) {
         // The same text with another count of values fails as it always did, from a fresh statement.
@@ -198,7 +207,10 @@ ErrorMotor BaseDatos::ejecutar(const QString& sql, const QVariantList& valores) 
 
 QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
     QSqlQuery q(conexion());
-    q.setForwardOnly(true);
+    // The server's forward-only results arrive row by row and are cut short by the next statement on
+    // the connection; there a result is fetched whole, so a loop over rows may run statements.
+    q.setForwardOnly(motor_ == Motor::SQLite);
+    const bool punto = abrirPunto();
     ErrorMotor e;
     // The server prepares only queries and row changes (not DDL, SET or BEGIN): a statement without
     // values goes as it is.
@@ -211,8 +223,21 @@ QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, 
             q.addBindValue(valorParaMotor(motor_, v));
         if (!q.exec()) e = traducirErrorMotor(motor_, q.lastError());
     }
+    cerrarPunto(punto, e);
     if (error) *error = e;
     return q;
+}
+
+bool BaseDatos::abrirPunto() {
+    if (motor_ == Motor::SQLite || !enTransaccion_) return false;
+    return QSqlQuery(conexion()).exec(QStringLiteral("SAVEPOINT kvt_sentencia"));
+}
+
+void BaseDatos::cerrarPunto(bool abierto, const ErrorMotor& e) {
+    if (!abierto) return;
+    QSqlQuery p(conexion());
+    if (e) p.exec(QStringLiteral("ROLLBACK TO SAVEPOINT kvt_sentencia"));
+    p.exec(QStringLiteral("RELEASE SAVEPOINT kvt_sentencia"));
 }
 
 std::optional<QSqlRecord> BaseDatos::fila(const QString& sql, const QVariantList& valores,
@@ -266,7 +291,7 @@ BaseDatos::Transaccion::Transaccion(BaseDatos& bd) : bd_(bd) {
         error_ = bd_.ejecutar(inicio[i]);
         if (error_ && i > 0) bd_.ejecutar(QStringLiteral("ROLLBACK"));
     }
-    activa_ = error_.ok();
+    activa_ = bd_.enTransaccion_ = error_.ok();
 }
 
 BaseDatos::Transaccion::~Transaccion() {
@@ -275,13 +300,16 @@ BaseDatos::Transaccion::~Transaccion() {
 
 ErrorMotor BaseDatos::Transaccion::confirmar() {
     if (!activa_) return error_.ok() ? ErrorMotor{1, QStringLiteral("No hay transacción activa.")} : error_;
+    bd_.enTransaccion_ = false;
     ErrorMotor e = bd_.ejecutar(QStringLiteral("COMMIT"));
     if (e.ok()) activa_ = false;
+    else bd_.enTransaccion_ = true;
     return e;
 }
 
 void BaseDatos::Transaccion::deshacer() {
     if (!activa_) return;
+    bd_.enTransaccion_ = false;
     bd_.ejecutar(QStringLiteral("ROLLBACK"));
     activa_ = false;
 }

@@ -108,11 +108,18 @@ private:
     // lock outlives the call. The statement itself stays prepared.
     template <class Leer>
     ErrorMotor conPreparada(const QString& sql, const QVariantList& valores, Leer&& leer);
+    template <class Leer>
+    ErrorMotor conPreparadaSinPunto(const QString& sql, const QVariantList& valores, Leer&& leer);
     ErrorMotor conectar(const QString& ruta, bool crear, int esperaMs);
+    // Inside a transaction the server refuses every statement after a failed one; a savepoint
+    // around each statement undoes only the failed one, as SQLite does.
+    bool abrirPunto();
+    void cerrarPunto(bool abierto, const ErrorMotor& e);
     QString nombre_;
     QString ruta_;
     Motor motor_ = Motor::SQLite;
     std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
+    bool enTransaccion_ = false; // a Transaccion is open
 };
 
 // The text as a value that binds as text, never NULL, even when `s` is a null QString.

@@ -43,6 +43,9 @@ QString tipoColumna(Motor m, TipoColumna t);
 QString condicionEntero(Motor m, const QString& columna, int desde, int hasta);
 QString condicionFecha(Motor m, const QString& columna);
 
+// Upserts need nothing here: both engines take INSERT ... ON CONFLICT (key) DO NOTHING and
+// DO UPDATE SET c = excluded.c; write those rather than SQLite's INSERT OR IGNORE / OR REPLACE.
+
 // The statements that open a write transaction. Writers take turns: on SQLite the write lock of
 // BEGIN IMMEDIATE, on the server one lock of the family database held until COMMIT or ROLLBACK, so
 // a transaction that reads a number and writes the next one never races another workstation.

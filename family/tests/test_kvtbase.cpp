@@ -5,6 +5,7 @@
 #include "Ini.h"
 #include "InstalacionFamilia.h"
 #include "ReferenciasFamilia.h"
+#include "ServidorPrueba.h"
 #include "TextoWin.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace kvt;
 
@@ -331,11 +333,31 @@ TEST(Kvtbase, LaSemillaSeSiembraUnaSolaVez) {
     EXPECT_EQ(LeerParametro(f.sesion, "976", "9589", 8, 1), "CAMBIADO"); // rows already there stay
 }
 
-TEST(Kvtbase, ElInstaladorDelModuloCompletaLaFamilia) {
+// kvtbase and act4817 make the same family in a file or on a server.
+class KvtbaseMotor : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Motor::PostgreSQL) {
+            base.emplace();
+            if (!base->sinServidor.isEmpty()) GTEST_SKIP() << base->sinServidor;
+        }
+    }
+    // The options that put the family database on the test server.
+    QStringList opciones() const {
+        if (!base) return {};
+        return {"--servidor", base->datos.host, "--puerto", QString::number(base->datos.puerto), "--usuario-bd",
+                base->datos.usuario, "--base", base->datos.base};
+    }
+    std::optional<BasePrueba> base;
+};
+INSTANTIATE_TEST_SUITE_P(Motores, KvtbaseMotor, ::testing::ValuesIn(kMotores),
+                         [](const auto& i) { return std::string(nombreMotor(i.param)); });
+
+TEST_P(KvtbaseMotor, ElInstaladorDelModuloCompletaLaFamilia) {
     const QString act4817 = programaPrueba("act4817");
     if (!QFileInfo(act4817).isExecutable()) GTEST_SKIP() << "act4817 is not built";
     Instalacion in;
-    ASSERT_EQ(in.instalar(), 0) << in.errores;
+    ASSERT_EQ(in.instalar(opciones()), 0) << in.errores;
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -361,4 +383,35 @@ TEST(Kvtbase, ElInstaladorDelModuloCompletaLaFamilia) {
     // The family's own rows survive the module's.
     EXPECT_EQ(LeerParametro(si.s, "976", "9589", 8, 1), "OMBRELIA");
     EXPECT_EQ(LeerParametro(si.s, "044", "6", 130, 1), kFuncionRuc);
+}
+
+// A second workstation installed against the same server joins the family already there.
+class KvtbaseServidor : public KvtbaseMotor {};
+INSTANTIATE_TEST_SUITE_P(Servidor, KvtbaseServidor, ::testing::Values(Motor::PostgreSQL),
+                         [](const auto& i) { return std::string(nombreMotor(i.param)); });
+
+TEST_P(KvtbaseServidor, OtraEstacionSeUneALaFamiliaDelServidor) {
+    int filas = 0;
+    {
+        Instalacion in;
+        ASSERT_EQ(in.instalar(QStringList{"--usuario", "ANA"} + opciones()), 0) << in.errores;
+        EXPECT_EQ(leerIni("Options", "DBDriver"), "QPSQL");
+        EXPECT_EQ(leerIni("Options", "DBName"), base->datos.base);
+        EXPECT_FALSE(QFileInfo::exists(in.base())); // no file database beside the server's
+        SesionInstalada si;
+        EXPECT_EQ(si.s.BaseDatos.motor(), Motor::PostgreSQL);
+        filas = si.contar("SELECT count(*) FROM PARAM");
+        EXPECT_GT(filas, 0);
+    }
+    Instalacion otra;
+    ASSERT_EQ(otra.instalar(QStringList{"--usuario", "LUIS", "--tipo", "1"} + opciones()), 0) << otra.errores;
+    EXPECT_TRUE(otra.salida.contains("ya tenía la familia")) << otra.salida;
+    SesionInstalada si;
+    EXPECT_EQ(si.contar("SELECT count(*) FROM PARAM"), filas);
+    EXPECT_EQ(si.lista("SELECT Usuario || Tipo FROM CLAVES ORDER BY Usuario"), (QStringList{"ANA0", "LUIS1"}));
+
+    // Server options without a server, or a port that is no port, are usage errors.
+    for (const QStringList& args : {QStringList{"--base", "x"}, QStringList{"--servidor", "h", "--puerto", "0"},
+                                    QStringList{"--servidor", "h", "--puerto", "x"}, QStringList{"--servidor"}})
+        EXPECT_EQ(otra.correr(QStringList{"instalar", otra.familia() + "2"} + args), 2) << args.join(' ');
 }

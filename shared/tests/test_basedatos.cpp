@@ -98,6 +98,29 @@ TEST_P(MotorBaseDatos, TransaccionSinConfirmarSeDeshace) {
     EXPECT_EQ(f.contar("CLAVES"), 1);
 }
 
+// Code written for SQLite expects a failed statement to undo only itself, and a loop over a
+// query's rows to be free to run other statements.
+TEST_P(MotorBaseDatos, SentenciaFallidaYRecorridoDentroDeUnaTransaccion) {
+    BaseDatos& bd = f.sesion.BaseDatos;
+    {
+        BaseDatos::Transaccion t(bd);
+        ASSERT_TRUE(t.error().ok());
+        f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('A', '1')");
+        EXPECT_EQ(bd.ejecutar("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('A', '2')").numero, kErrClaveDuplicada);
+        f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('B', '1')");
+        f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('C', '1')");
+        QSqlQuery q = bd.consultar("SELECT Usuario FROM CLAVES ORDER BY Usuario");
+        QStringList vistos;
+        while (q.next()) {
+            vistos << q.value(0).toString();
+            f.sql("UPDATE CLAVES SET Tipo = '3' WHERE Usuario = ?", {q.value(0)});
+        }
+        EXPECT_EQ(vistos, (QStringList{"A", "B", "C"}));
+        EXPECT_TRUE(t.confirmar().ok());
+    }
+    EXPECT_EQ(f.contar("CLAVES", "Tipo = '3'"), 3);
+}
+
 // A second writer waits for the first one's transaction, and reports 3051 when the wait runs out.
 TEST_P(MotorBaseDatos, EscritoresPorTurno) {
     BaseDatos otro;

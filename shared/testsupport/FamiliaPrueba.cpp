@@ -32,14 +32,10 @@ FamiliaPrueba::FamiliaPrueba(bool abrir, Motor motor) : windirAnterior_(qgetenv(
     ini(QStringLiteral("SysUser"), QStringLiteral("PRUEBA"));
     ini(QStringLiteral("SysHelp"), QStringLiteral("KVTRegDe.html"));
     if (motor_ == Motor::PostgreSQL) {
-        ServidorPrueba* srv = ServidorPrueba::compartido(&sinServidor_);
-        if (!srv) return;
-        servidor_ = srv->nuevaBase();
-        if (servidor_.base.isEmpty()) {
-            sinServidor_ = QStringLiteral("no se pudo crear una base en el servidor de prueba");
-            ADD_FAILURE() << sinServidor_.toStdString();
-            return;
-        }
+        base_.emplace();
+        sinServidor_ = base_->sinServidor;
+        if (!sinServidor_.isEmpty()) return;
+        servidor_ = base_->datos;
         ini(QStringLiteral("DBDriver"), servidor_.driver);
         ini(QStringLiteral("DBHost"), servidor_.host);
         ini(QStringLiteral("DBPort"), QString::number(servidor_.puerto));
@@ -62,8 +58,6 @@ FamiliaPrueba::FamiliaPrueba(bool abrir, Motor motor) : windirAnterior_(qgetenv(
 
 FamiliaPrueba::~FamiliaPrueba() {
     sesion.BaseDatos.cerrar();
-    if (!servidor_.base.isEmpty())
-        if (ServidorPrueba* srv = ServidorPrueba::compartido()) srv->borrarBase(servidor_);
     QDir::setCurrent(QDir::tempPath());
     if (windirAnterior_.isEmpty())
         qunsetenv("KVT_WINDIR");

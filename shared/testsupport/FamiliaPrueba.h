@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <optional>
 
 namespace kvt {
 
@@ -54,6 +55,7 @@ private:
     Motor motor_;
     QString sinServidor_;
     DatosServidor servidor_;
+    std::optional<BasePrueba> base_; // dropped after the session closed its connection
 };
 
 #define KVT_SALTAR_SIN_SERVIDOR(f)                                                                   \

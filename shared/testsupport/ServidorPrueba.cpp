@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
 
@@ -98,6 +99,21 @@ void ServidorPrueba::borrarBase(const DatosServidor& d) {
     BaseDatos bd;
     if (bd.abrirServidor(admin).ok())
         bd.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.base));
+}
+
+BasePrueba::BasePrueba() {
+    ServidorPrueba* srv = ServidorPrueba::compartido(&sinServidor);
+    if (!srv) return;
+    datos = srv->nuevaBase();
+    if (datos.base.isEmpty()) {
+        sinServidor = QStringLiteral("no se pudo crear una base en el servidor de prueba");
+        ADD_FAILURE() << sinServidor.toStdString();
+    }
+}
+
+BasePrueba::~BasePrueba() {
+    if (!datos.base.isEmpty())
+        if (ServidorPrueba* srv = ServidorPrueba::compartido()) srv->borrarBase(datos);
 }
 
 } // namespace kvt

@@ -26,6 +26,17 @@ private:
     friend struct ServidorPropio;
 };
 
+// A new database on the test server for one test, dropped when it ends; when there is none,
+// sinServidor says why (the test skips; a server that runs but refuses the database fails it).
+struct BasePrueba {
+    BasePrueba();
+    ~BasePrueba();
+    BasePrueba(const BasePrueba&) = delete;
+    BasePrueba& operator=(const BasePrueba&) = delete;
+    DatosServidor datos;
+    QString sinServidor;
+};
+
 // The engines a database-facing test runs against (a test parameter).
 inline const Motor kMotores[] = {Motor::SQLite, Motor::PostgreSQL};
 const char* nombreMotor(Motor m);
