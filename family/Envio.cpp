@@ -29,14 +29,19 @@ const QString kClave = QStringLiteral("tip_doc_d = ? AND doc_id_d = ? AND period
 ErrorMotor copiarHistoria(BaseDatos& bd, const TablaModulo& origen, const QVariantList& clave,
                           const QString& correl) {
     const TablaModulo* historia = tablaModulo(QStringLiteral("H") + origen.nombre);
-    if (!historia) return {kErrTablaNoExiste, QStringLiteral("No se encuentra la tabla: H") + origen.nombre};
+    // Each table under the name the database spells it with (the server keeps lower case).
+    const QString realOrigen = bd.tablaReal(origen.nombre);
+    const QString realHistoria = historia ? bd.tablaReal(historia->nombre) : QString();
+    if (realOrigen.isEmpty() || realHistoria.isEmpty())
+        return {kErrTablaNoExiste, QStringLiteral("No se encuentra la tabla: ") +
+                                       (realOrigen.isEmpty() ? origen.nombre : QStringLiteral("H") + origen.nombre)};
     const int posicion = historia->indice(QStringLiteral("correl"));
     QStringList columnas;
     for (const QString& c : origen.nombresColumnas())
         columnas << citar(c);
     ErrorMotor e;
     QSqlQuery q = bd.consultar(QStringLiteral("SELECT ") + columnas.join(u',') + QStringLiteral(" FROM ") +
-                                   citar(origen.nombre) + QStringLiteral(" WHERE ") + kClave,
+                                   citar(realOrigen) + QStringLiteral(" WHERE ") + kClave,
                                clave, &e);
     if (e) return e;
     std::vector<QVariantList> filas;
@@ -54,7 +59,7 @@ ErrorMotor copiarHistoria(BaseDatos& bd, const TablaModulo& origen, const QVaria
         destino << citar(c);
         marcas << QStringLiteral("?");
     }
-    const QString insertar = QStringLiteral("INSERT INTO ") + citar(historia->nombre) + u'(' +
+    const QString insertar = QStringLiteral("INSERT INTO ") + citar(realHistoria) + u'(' +
                              destino.join(u',') + QStringLiteral(") VALUES (") + marcas.join(u',') + u')';
     for (const QVariantList& v : filas)
         if ((e = bd.ejecutar(insertar, v))) return e;

@@ -165,14 +165,15 @@ private:
         return {};
     }
 
-    // The control column is the last one; each row is found again by its rowid.
+    // The control column is the last one; each row is found again by its row id (see idFila).
     ErrorMotor recalcular(const QString& tabla, const QString& condicion, const QVariantList& valores, int n,
                           const std::function<void(QSqlRecord&)>& cambiar = {}) {
         ErrorMotor e;
         std::vector<std::pair<QVariant, QSqlRecord>> filas;
         {
             QSqlQuery q = bd_.consultar(
-                QStringLiteral("SELECT *, rowid FROM %1 WHERE %2").arg(citar(tabla), condicion), valores, &e);
+                QStringLiteral("SELECT *, %3 FROM %1 WHERE %2").arg(citar(tabla), condicion, idFila(bd_.motor())),
+                valores, &e);
             while (q.next()) {
                 QSqlRecord r = q.record();
                 const QVariant id = r.value(r.count() - 1);
@@ -186,11 +187,12 @@ private:
             const QString control = citar(r.fieldName(r.count() - 1));
             const QString codigo = CodigoControl(r, n);
             e = cambiar
-                    ? bd_.ejecutar(QStringLiteral("UPDATE %1 SET i_valor = ?, %2 = ? WHERE rowid = ?")
-                                       .arg(citar(tabla), control),
+                    ? bd_.ejecutar(QStringLiteral("UPDATE %1 SET i_valor = ?, %2 = ? WHERE %3 = ?")
+                                       .arg(citar(tabla), control, idFila(bd_.motor())),
                                    {r.value(QStringLiteral("i_valor")), codigo, id})
                     : bd_.ejecutar(
-                          QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(citar(tabla), control),
+                          QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                              .arg(citar(tabla), control, idFila(bd_.motor())),
                           {codigo, id});
             if (e) return e;
         }
@@ -237,15 +239,22 @@ QString textoCodificado(Sesion& s, const QString& codigo) {
 
 } // namespace
 
-QString ArchivoCopiaSeguridad(const QString& rutaSistema, const QDate& fecha) {
+QString ArchivoCopiaSeguridad(const QString& rutaSistema, const QDate& fecha, Motor motor) {
     return rutaSistema + QStringLiteral("ZENTAKVT_") + fecha.toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral(".ZIP");
+           (motor == Motor::SQLite ? QStringLiteral(".ZIP") : QStringLiteral(".DUMP"));
 }
 
 bool CopiaSeguridad(const QString& rutaBase, const QString& archivo) {
     if (!QFileInfo(rutaBase).isFile()) return false;
     for (int intento = 0; intento < 3; ++intento)
         if (empaquetar(rutaBase, archivo)) return true;
+    return false;
+}
+
+bool CopiaSeguridad(const BaseDatos& bd, const QString& archivo) {
+    if (bd.motor() == Motor::SQLite) return CopiaSeguridad(bd.ruta(), archivo);
+    for (int intento = 0; intento < 3; ++intento)
+        if (volcarServidor(bd.servidor(), archivo)) return true;
     return false;
 }
 
@@ -301,14 +310,15 @@ ResultadoMigracion MigrarRuc(Sesion& s, const Componente& c, const DatosDeclaran
     };
 
     // The write lock is taken before the backup: nobody changes the file while it is packed, and the
-    // archive holds exactly the database the migration starts from.
+    // archive holds exactly the database the migration starts from. (On the server pg_dump reads in a
+    // snapshot of its own, taken while every other writer waits for this lock.)
     BaseDatos::Transaccion t(bd);
     if (t.error()) return fallo(t.error());
     if (ExisteDeclarante(s, kTipoRuc, nuevo)) {
         r.estado = ResultadoMigracion::Duplicado;
         return r;
     }
-    if (!CopiaSeguridad(bd.ruta(), ArchivoCopiaSeguridad(s.RutaSistema, s.hoy()))) {
+    if (!CopiaSeguridad(bd, ArchivoCopiaSeguridad(s.RutaSistema, s.hoy(), bd.motor()))) {
         r.estado = ResultadoMigracion::ErrorCopiaSeguridad;
         return r;
     }

@@ -11,12 +11,16 @@
 
 namespace kvt {
 
-// The backup archive: RutaSistema + "ZENTAKVT_" + yyyymmdd + ".ZIP".
-QString ArchivoCopiaSeguridad(const QString& rutaSistema, const QDate& fecha);
+// The backup archive: RutaSistema + "ZENTAKVT_" + yyyymmdd + ".ZIP"; for a family database on a
+// server, ".DUMP" (pg_dump's custom format).
+QString ArchivoCopiaSeguridad(const QString& rutaSistema, const QDate& fecha, Motor motor = Motor::SQLite);
 
 // Packs the database file `rutaBase` under its own name into `archivo`, replacing an archive of the
 // same name. The kit is run up to three times; false when it never succeeded or could not start.
 bool CopiaSeguridad(const QString& rutaBase, const QString& archivo);
+// The backup of the database `bd` is connected to: its file packed as above, or the whole database
+// on the server dumped by pg_dump (also up to three times).
+bool CopiaSeguridad(const BaseDatos& bd, const QString& archivo);
 
 // The new RUC of a health provider's old RUC: "" for a blank one, the 901 mapping when there is
 // one, the declarant's new RUC for his own old RUC, else "NO_EXISTE".

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need.
+# (postgresql brings the server for the tests and the client programs: pg_dump for the backups.)
 # Quiet when everything is already there; apt-get update only when something is missing.
 set -euo pipefail
 pkgs=(

@@ -79,6 +79,7 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
         }
     }
     motor_ = Motor::PostgreSQL;
+    servidor_ = d;
     ruta_ = d.descripcion();
     // A lock held by another workstation is waited for as long as SQLite's busy timeout would.
     for (const QString& sql : {QStringLiteral("SET lock_timeout = %1").arg(std::max(esperaMs, 1)),
@@ -101,6 +102,7 @@ void BaseDatos::cerrar() {
     }
     ruta_.clear();
     motor_ = Motor::SQLite;
+    servidor_ = {};
     enTransaccion_ = false;
 }
 
@@ -169,6 +171,9 @@ ErrorMotor BaseDatos::conPreparada(const QString& sql, const QVariantList& valor
     const bool punto = abrirPunto();
     const ErrorMotor e = conPreparadaSinPunto(sql, valores, leer);
     cerrarPunto(punto, e);
+    // A statement that failed is not trusted again: the next call prepares it anew. (Only now: the
+    // server frees a statement only once the failure was rolled back to the savepoint.)
+    if (e) preparadas_.erase(sql);
     return e;
 }
 
@@ -196,8 +201,6 @@ ErrorMotor BaseDatos::conPreparadaSinPunto(const QString& sql, const QVariantLis
     else
         e = traducirErrorMotor(motor_, q.lastError());
     q.finish();
-    // A statement that failed is not trusted again: the next call prepares it anew.
-    if (e) preparadas_.erase(sql);
     return e;
 }
 

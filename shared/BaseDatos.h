@@ -52,6 +52,8 @@ public:
     // that cannot be reached or refuses the user gives 3051. `esperaMs` bounds every wait for a lock.
     ErrorMotor abrirServidor(const DatosServidor& servidor, int esperaMs = 2000);
     Motor motor() const { return motor_; }
+    // Where the server is (abrirServidor's), when on the server.
+    const DatosServidor& servidor() const { return servidor_; }
     void cerrar();
     bool abierta() const;
     QString ruta() const { return ruta_; }
@@ -118,6 +120,7 @@ private:
     QString nombre_;
     QString ruta_;
     Motor motor_ = Motor::SQLite;
+    DatosServidor servidor_;
     std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
     bool enTransaccion_ = false; // a Transaccion is open
 };

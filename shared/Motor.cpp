@@ -3,10 +3,17 @@
 #include "BaseDatos.h"
 #include "Ini.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
+#include <QStandardPaths>
 #include <QTime>
+#include <algorithm>
 
 namespace kvt {
 
@@ -66,6 +73,10 @@ QString condicionFecha(Motor m, const QString& c) {
         .arg(c);
 }
 
+QString idFila(Motor m) {
+    return m == Motor::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+}
+
 QStringList inicioTransaccion(Motor m) {
     if (m == Motor::SQLite) return {QStringLiteral("BEGIN IMMEDIATE")};
     // One transaction-scoped advisory lock for the whole family database: released by COMMIT or
@@ -121,6 +132,18 @@ ErrorMotor errorServidor(const QSqlError& e) {
     // A failed connection carries no state, only the client library's text.
     if (ocupado || (estado.isEmpty() && e.type() == QSqlError::ConnectionError))
         return {kErrBloqueada, QStringLiteral("La base de datos está bloqueada o no se puede escribir: ") + texto};
+    // The rest carry the number SQLite gives the same fault, so that a program and its messages
+    // react alike on either engine.
+    static const std::pair<const char*, int> numeros[] = {
+        {"23502", 1299}, // NOT NULL
+        {"23514", 275},  // CHECK
+        {"23503", 787},  // foreign key
+        {"P0001", 1811}, // refused by a trigger
+    };
+    for (const auto& [codigo, numero] : numeros)
+        if (estado == QLatin1String(codigo)) return {numero, texto};
+    if (estado.startsWith(QLatin1String("23"))) return {19, texto}; // other constraints
+    if (estado.startsWith(QLatin1String("22"))) return {20, texto}; // a value of the wrong type or size
     return {1, texto};
 }
 
@@ -129,6 +152,50 @@ ErrorMotor errorServidor(const QSqlError& e) {
 ErrorMotor traducirErrorMotor(Motor m, const QSqlError& e) {
     if (e.type() == QSqlError::NoError) return {};
     return m == Motor::SQLite ? traducirError(e) : errorServidor(e);
+}
+
+QString programaServidor(const QString& nombre) {
+    const QString carpeta = qEnvironmentVariable("KVT_PG_BIN");
+    if (!carpeta.isEmpty()) {
+        const QString p = QDir(carpeta).filePath(nombre);
+        return QFileInfo(p).isExecutable() ? p : QString();
+    }
+    const QString enPath = QStandardPaths::findExecutable(nombre);
+    if (!enPath.isEmpty()) return enPath;
+    QStringList versiones = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCollator orden;
+    orden.setNumericMode(true);
+    std::sort(versiones.begin(), versiones.end(), orden);
+    for (auto v = versiones.crbegin(); v != versiones.crend(); ++v) {
+        const QString p = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(*v, nombre);
+        if (QFileInfo(p).isExecutable()) return p;
+    }
+    return {};
+}
+
+bool volcarServidor(const DatosServidor& d, const QString& archivo) {
+    const QString programa = programaServidor(QStringLiteral("pg_dump"));
+    if (programa.isEmpty() || !QFileInfo(QFileInfo(archivo).absolutePath()).isDir()) return false;
+    const QString parcial = archivo + QStringLiteral(".parcial");
+    QProcess p;
+    // Through the environment, so that no value is ever read as a connection string or an option.
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("PGHOST"), d.host);
+    entorno.insert(QStringLiteral("PGPORT"), QString::number(d.puerto));
+    if (!d.usuario.isEmpty()) entorno.insert(QStringLiteral("PGUSER"), d.usuario);
+    entorno.insert(QStringLiteral("PGDATABASE"), d.base);
+    p.setProcessEnvironment(entorno);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(programa, {QStringLiteral("--no-password"), QStringLiteral("--format=custom"),
+                       QStringLiteral("--file=") + parcial});
+    const bool hecho = p.waitForStarted() && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
+                       p.exitCode() == 0 && QFileInfo(parcial).isFile();
+    if (hecho) {
+        QFile::remove(archivo);
+        if (QFile::rename(parcial, archivo)) return true;
+    }
+    QFile::remove(parcial);
+    return false;
 }
 
 } // namespace kvt

@@ -46,6 +46,12 @@ QString condicionFecha(Motor m, const QString& columna);
 // Upserts need nothing here: both engines take INSERT ... ON CONFLICT (key) DO NOTHING and
 // DO UPDATE SET c = excluded.c; write those rather than SQLite's INSERT OR IGNORE / OR REPLACE.
 
+// The column that names a row within its table for as long as the row stays unchanged (SQLite's
+// rowid, the server's ctid): to find again, inside one transaction, a row just read or inserted
+// (INSERT ... RETURNING it, which both engines take), and to list rows in the order they were
+// written when nothing has changed them since.
+QString idFila(Motor m);
+
 // The statements that open a write transaction. Writers take turns: on SQLite the write lock of
 // BEGIN IMMEDIATE, on the server one lock of the family database held until COMMIT or ROLLBACK, so
 // a transaction that reads a number and writes the next one never races another workstation.
@@ -58,5 +64,15 @@ QVariant valorParaMotor(Motor m, const QVariant& v);
 
 // The engine's error with the family's numbers (see ErrorMotor).
 ErrorMotor traducirErrorMotor(Motor m, const QSqlError& e);
+
+// A PostgreSQL client program (pg_dump, pg_restore ...): from $KVT_PG_BIN, the PATH, or the newest
+// /usr/lib/postgresql/*/bin; "" when there is none.
+QString programaServidor(const QString& nombre);
+
+// The whole family database on the server, dumped by pg_dump into `archivo` (its custom format,
+// restored by pg_restore). The dump is written beside `archivo` and only then takes its name, so a
+// failed run leaves an earlier file of that name as it was. The connection comes from the
+// environment as pg_dump's own (never a password on its command line); false when it failed.
+bool volcarServidor(const DatosServidor& d, const QString& archivo);
 
 } // namespace kvt

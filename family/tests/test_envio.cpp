@@ -25,9 +25,10 @@ namespace {
 
 const QString kRuc = "20123456789";
 
-class EnvioDeclaracion : public ::testing::Test {
+class EnvioDeclaracion : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override {
+        KVT_SALTAR_SIN_SERVIDOR(f);
         ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
         f.sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Nombre) VALUES (6, ?, 'EMPRESA DEMO')", {kRuc});
         f.sql("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario, estado, rectifica) "
@@ -73,12 +74,13 @@ protected:
     }
 
     DeclaracionPorEnviar d{6, kRuc, "2004", "4817", "EMPRESA DEMO"};
-    FamiliaPrueba f;
+    FamiliaPrueba f{true, GetParam()};
 };
+KVT_EN_MOTORES(EnvioDeclaracion);
 
 } // namespace
 
-TEST_F(EnvioDeclaracion, SoloLasRegistradasDelFormularioEnEstadoCero) {
+TEST_P(EnvioDeclaracion, SoloLasRegistradasDelFormularioEnEstadoCero) {
     const auto l = DeclaracionesPorEnviar(f.sesion.BaseDatos);
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(
@@ -88,7 +90,7 @@ TEST_F(EnvioDeclaracion, SoloLasRegistradasDelFormularioEnEstadoCero) {
 
 // Every row reaches its history table with correl after the key and the control value of the
 // history row; a second sending of the same declaration is "002".
-TEST_F(EnvioDeclaracion, CopiaCadaFilaBajoElSiguienteCorrelativo) {
+TEST_P(EnvioDeclaracion, CopiaCadaFilaBajoElSiguienteCorrelativo) {
     Envio e1, e2;
     ASSERT_TRUE(EnviarDeclaracion(f.sesion.BaseDatos, d, f.reloj.hoy(), &e1, "12345678").ok());
     EXPECT_EQ(QStringList({e1.correl, e1.norden, e1.control, e1.fecha}),
@@ -133,7 +135,7 @@ TEST_F(EnvioDeclaracion, CopiaCadaFilaBajoElSiguienteCorrelativo) {
     }
 }
 
-TEST_F(EnvioDeclaracion, NadaSeEscribeSiNoSePuedeEnviar) {
+TEST_P(EnvioDeclaracion, NadaSeEscribeSiNoSePuedeEnviar) {
     // Not in state 0.
     DeclaracionPorEnviar inconsistente = d;
     inconsistente.periodo = "2005";
@@ -146,7 +148,7 @@ TEST_F(EnvioDeclaracion, NadaSeEscribeSiNoSePuedeEnviar) {
         EXPECT_EQ(f.contar(t), 0) << t;
 }
 
-TEST_F(EnvioDeclaracion, LineaDeComandoDelResumen) {
+TEST_P(EnvioDeclaracion, LineaDeComandoDelResumen) {
     const Envio e{"001", "00000001", "12345678", "15/06/2025"};
     EXPECT_EQ(LineaComandoResumenEnvio(d, e), "0620123456789    4817200400012345678");
     DeclaracionPorEnviar mensual = d;
@@ -159,7 +161,7 @@ TEST_F(EnvioDeclaracion, LineaDeComandoDelResumen) {
 
 // The launcher's dialog: lists the declaration, sends it, runs the real 4817REP and shows the
 // summary it wrote.
-TEST_F(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
+TEST_P(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
     const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
     QDir(f.dir.path()).mkpath("run");
     qputenv("XDG_RUNTIME_DIR", (f.dir.path() + "/run").toUtf8()); // 4817REP's own single-copy lock
@@ -217,7 +219,7 @@ TEST_F(EnvioDeclaracion, VentanaEnviaYMuestraDondeEstaElResumen) {
 }
 
 // "Enviar" in the launcher opens the dialog; the sending is noted in the activity list.
-TEST_F(EnvioDeclaracion, IntegradorOfreceEnviar) {
+TEST_P(EnvioDeclaracion, IntegradorOfreceEnviar) {
     const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
     QDir(f.dir.path()).mkpath("run");
     qputenv("XDG_RUNTIME_DIR", (f.dir.path() + "/run").toUtf8());

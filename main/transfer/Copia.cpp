@@ -74,20 +74,19 @@ ErrorMotor insertarFila(Sesion& s, const TablaCopia& t, const QStringList& colum
     QStringList marcas;
     for (qsizetype i = 0; i < columnas.size(); ++i)
         marcas << QStringLiteral("?");
-    ErrorMotor e = s.BaseDatos.ejecutar(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.nombre, columnas.join(u','), marcas.join(u',')),
-        valores);
+    const QString id = idFila(s.BaseDatos.motor());
+    ErrorMotor e;
+    const QVariant nueva = s.BaseDatos.valor(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                                 .arg(t.nombre, columnas.join(u','), marcas.join(u','), id),
+                                             valores, &e);
     if (e) return e;
-    const auto fila = s.BaseDatos.fila(
-        QStringLiteral("SELECT *, rowid FROM %1 WHERE rowid = last_insert_rowid()").arg(t.nombre), {}, &e);
+    const auto fila =
+        s.BaseDatos.fila(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.nombre, id), {nueva}, &e);
     if (e) return e;
     if (!fila) return {kErrTablaNoExiste, t.nombre};
-    QSqlRecord r = *fila;
-    const QVariant id = r.value(r.count() - 1);
-    r.remove(r.count() - 1);
-    const QString control = r.fieldName(r.count() - 1);
-    return s.BaseDatos.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t.nombre, control),
-                                {t.control(r), id});
+    const QString control = fila->fieldName(fila->count() - 1);
+    return s.BaseDatos.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t.nombre, control, id),
+                                {t.control(*fila), nueva});
 }
 
 ErrorMotor copiarTabla(Sesion& s, const TablaCopia& t, int tipo, const QString& numero, const QString& del,
@@ -160,7 +159,8 @@ EstadoEjercicio ValidaEjercicioDestino(const QString& periodo, const QDate& hoy)
 QString GetTipoCambio(Sesion& s, const QString& periodo) {
     const QVariant v = s.BaseDatos.valor(
         QStringLiteral("SELECT substr(Funcion, 1, 6) FROM PARAM WHERE Numero = '924' AND substr(Argumento, 1, 4) = ? "
-                       "ORDER BY rowid"),
+                       "ORDER BY %1")
+            .arg(idFila(s.BaseDatos.motor())),
         {periodo});
     if (!v.isValid()) return {};
     return TextoNumero(Val(v.toString().trimmed()));

@@ -5,6 +5,8 @@
 #include "frmListContrib.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -79,7 +81,7 @@ DatosDeclarante migracion() {
 QStringList foto(BaseDatos& bd) {
     QStringList l;
     for (const QString& t : bd.tablas()) {
-        QSqlQuery q = bd.consultar(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(citar(t)));
+        QSqlQuery q = bd.consultar(QStringLiteral("SELECT * FROM %1").arg(citar(t)));
         while (q.next()) {
             QStringList fila{t};
             for (int i = 0; i < q.record().count(); ++i)
@@ -87,6 +89,7 @@ QStringList foto(BaseDatos& bd) {
             l << fila.join('|');
         }
     }
+    l.sort(); // the server keeps no order of insertion
     return l;
 }
 
@@ -123,8 +126,12 @@ QByteArray leerZip(const QString& archivo, QString* nombre) {
 
 } // namespace
 
-TEST(Migracion, CopiaCadaTablaConvierteRucsYBorraLoAnterior) {
-    FamiliaPrueba f;
+class MigracionMotores : public FamiliaMotores {};
+KVT_EN_MOTORES(MigracionMotores);
+class VentanaMigracionMotores : public FamiliaMotores {};
+KVT_EN_MOTORES(VentanaMigracionMotores);
+
+TEST_P(MigracionMotores, CopiaCadaTablaConvierteRucsYBorraLoAnterior) {
     preparar(f);
     std::vector<std::pair<int, int>> avance;
     const ResultadoMigracion r =
@@ -165,11 +172,10 @@ TEST(Migracion, CopiaCadaTablaConvierteRucsYBorraLoAnterior) {
     ASSERT_FALSE(avance.empty());
     EXPECT_EQ(avance.front(), std::make_pair(0, catalogo));
     EXPECT_EQ(avance.back(), std::make_pair(catalogo, catalogo));
-    EXPECT_TRUE(QFile::exists(f.carpeta() + "ZENTAKVT_20250615.ZIP"));
+    EXPECT_TRUE(QFile::exists(ArchivoCopiaSeguridad(f.carpeta(), f.reloj.hoy(), GetParam())));
 }
 
-TEST(Migracion, UnFalloEnMedioNoDejaNadaCambiado) {
-    FamiliaPrueba f;
+TEST_P(MigracionMotores, UnFalloEnMedioNoDejaNadaCambiado) {
     preparar(f);
     // A leftover history row under the new RUC collides with the copy of the old one.
     f.sql("INSERT INTO HCUENTA VALUES (6, ?, '2024', '0748', '01', '', '100', 6, 'resto', 'x')", {kNuevo});
@@ -212,8 +218,36 @@ TEST(Migracion, CopiaDeSeguridadGuardaLaBaseIntacta) {
     EXPECT_EQ(foto(f.sesion.BaseDatos), antes);
 }
 
-TEST(Migracion, MensajesCodificados) {
-    FamiliaPrueba f;
+// On the server the backup is pg_dump's of the whole database: restored elsewhere it gives every row back.
+TEST(Migracion, CopiaDeSeguridadEnElServidorSeRestauraIgual) {
+    FamiliaPrueba f(true, Motor::PostgreSQL);
+    KVT_SALTAR_SIN_SERVIDOR(f);
+    preparar(f);
+    const QString archivo = ArchivoCopiaSeguridad(f.carpeta(), f.reloj.hoy(), Motor::PostgreSQL);
+    EXPECT_EQ(archivo, f.carpeta() + "ZENTAKVT_20250615.DUMP");
+    ASSERT_TRUE(CopiaSeguridad(f.sesion.BaseDatos, archivo));
+    ASSERT_TRUE(CopiaSeguridad(f.sesion.BaseDatos, archivo)); // the same day's dump is replaced
+    EXPECT_FALSE(CopiaSeguridad(f.sesion.BaseDatos, f.carpeta() + "sin/carpeta/X.DUMP"));
+    EXPECT_TRUE(QFileInfo::exists(archivo));
+
+    BasePrueba otra;
+    ASSERT_TRUE(otra.sinServidor.isEmpty());
+    QProcess restaurar;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("PGHOST", otra.datos.host);
+    entorno.insert("PGUSER", otra.datos.usuario);
+    restaurar.setProcessEnvironment(entorno);
+    restaurar.start(programaServidor("pg_restore"), {"--no-owner", "--dbname", otra.datos.base, archivo});
+    ASSERT_TRUE(restaurar.waitForFinished(60000));
+    ASSERT_EQ(restaurar.exitCode(), 0) << restaurar.readAllStandardError().toStdString();
+    BaseDatos restaurada;
+    ASSERT_TRUE(restaurada.abrirServidor(otra.datos).ok());
+    const QStringList filas = foto(f.sesion.BaseDatos);
+    EXPECT_GT(filas.size(), 100);
+    EXPECT_EQ(foto(restaurada), filas);
+}
+
+TEST_P(MigracionMotores, MensajesCodificados) {
     f.referencias();
     f.sql("INSERT INTO ERROR VALUES ('0998', '')");
     struct Caso {
@@ -243,8 +277,7 @@ TEST(Migracion, MensajesCodificados) {
     EXPECT_EQ(MostrarMensaje(f.sesion, "ME", "0998").titulo, " Mensaje ");
 }
 
-TEST(VentanaMigracion, RechazosYMigracionCompleta) {
-    FamiliaPrueba f;
+TEST_P(VentanaMigracionMotores, RechazosYMigracionCompleta) {
     preparar(f);
     const FilaDeclarante fila{"RUC", 6, kViejo, "ACME SAC", 1, "", "", ""};
     const QString titulo = "Modificar RUC de 8 a 11 dígitos";
@@ -313,8 +346,7 @@ TEST(VentanaMigracion, RechazosYMigracionCompleta) {
     EXPECT_EQ(f.contar("tmpTributos", "Doc_id_d = ?", {kNuevo}), 4); // closing removes only the old RUC's
 }
 
-TEST(VentanaMigracion, SoloUnRucDeOchoDigitosAbreLaVentana) {
-    FamiliaPrueba f;
+TEST_P(VentanaMigracionMotores, SoloUnRucDeOchoDigitosAbreLaVentana) {
     preparar(f);
     f.sql("INSERT INTO CLAVES VALUES ('PRUEBA', '0')");
     f.sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) VALUES (1, '87654321', "

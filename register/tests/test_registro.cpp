@@ -53,6 +53,9 @@ DatosDeclarante persona(int tipo, const QString& numero, const QString& pat, con
 
 } // namespace
 
+class RegistroMotores : public FamiliaMotores {};
+KVT_EN_MOTORES(RegistroMotores);
+
 TEST(Registro, RucValidosDePrueba) {
     EXPECT_TRUE(Componente{}.ValidaRuc(kRucValido));
     EXPECT_TRUE(Componente{}.ValidaRuc(kOtroRucValido));
@@ -66,11 +69,12 @@ struct CasoValidacion {
     Campo campo;
 };
 
-class ValidacionDeclarante : public ::testing::TestWithParam<CasoValidacion> {};
+class ValidacionDeclarante : public ::testing::TestWithParam<std::tuple<Motor, CasoValidacion>> {};
 
 TEST_P(ValidacionDeclarante, PrimeraFallaConSuMensajeYCampo) {
-    const CasoValidacion& c = GetParam();
-    FamiliaPrueba f;
+    const CasoValidacion& c = std::get<1>(GetParam());
+    FamiliaPrueba f(true, std::get<0>(GetParam()));
+    KVT_SALTAR_SIN_SERVIDOR(f);
     preparar(f);
     const auto falla = ValidarDeclarante(f.sesion, Componente{}, c.modo, c.datos);
     if (QString::fromUtf8(c.mensaje).isEmpty()) {
@@ -84,7 +88,7 @@ TEST_P(ValidacionDeclarante, PrimeraFallaConSuMensajeYCampo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ValidacionDeclarante,
-    ::testing::Values(
+    ::testing::Combine(::testing::ValuesIn(kMotores), ::testing::Values(
         // Other documents: the empty number is told before the missing type, then the rules.
         CasoValidacion{"sin numero ni tipo", kContNuevo, persona(-1, " ", "A", "", "B"),
                        "Ingrese un número de documento válido", Campo::NumeroDoc},
@@ -118,10 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                            d.ruc11 = "20100070971";
                            return d;
                        }(),
-                       "El número de RUC no es válido", Campo::Ruc11}));
+                       "El número de RUC no es válido", Campo::Ruc11})));
 
-TEST(Registro, RucDeOtroUsuarioSeRechazaNombrandolo) {
-    FamiliaPrueba f;
+TEST_P(RegistroMotores, RucDeOtroUsuarioSeRechazaNombrandolo) {
     preparar(f);
     declarante(f, 6, kRucValido, "MARIA");
     const auto falla = ValidarDeclarante(f.sesion, Componente{}, kContNuevo, ruc(kRucValido));
@@ -156,8 +159,7 @@ TEST(Registro, NombreDePersonaCortadoA40) {
     EXPECT_EQ(fila->value(4).toString(), "PRUEBA");
 }
 
-TEST(Registro, DePersonaARazonSocialConservaLosApellidos) {
-    FamiliaPrueba f;
+TEST_P(RegistroMotores, DePersonaARazonSocialConservaLosApellidos) {
     preparar(f);
     DatosDeclarante d = persona(0, "", "PEREZ", "ROJAS", "LUIS");
     d.porRuc = true;
@@ -179,8 +181,7 @@ TEST(Registro, DePersonaARazonSocialConservaLosApellidos) {
     EXPECT_EQ(GrabarDeclarante(f.sesion, kContAbrir, d, kOtroRucValido).error.numero, 3021);
 }
 
-TEST(Registro, ObligacionesTributariasUnaSolaVez) {
-    FamiliaPrueba f;
+TEST_P(RegistroMotores, ObligacionesTributariasUnaSolaVez) {
     preparar(f);
     f.parametro("990", "010101", "1      IMPUESTO A LA RENTA  X");
     f.parametro("990", "020202", "1      IGV                  X");
@@ -208,10 +209,9 @@ TEST(Registro, ObligacionesTributariasUnaSolaVez) {
     EXPECT_EQ(f.contar("Afectacion"), 2);
 }
 
-TEST(Registro, EliminarEnTodasLasTablasQueExisten) {
-    FamiliaPrueba f;
+TEST_P(RegistroMotores, EliminarEnTodasLasTablasQueExisten) {
     preparar(f);
-    f.sql("CREATE TABLE F4817CAB (tip_doc_d INTEGER, doc_id_d TEXT, periodo TEXT)");
+    f.sql("CREATE TABLE F4817CAB (tip_doc_d INT, doc_id_d TEXT, periodo TEXT)");
     f.parametro("996", "230", "F4817CAB       R 1000   4");
     f.parametro("996", "231", "NOESTAENBASE   R 1000   4"); // a table of another module, not installed here
     f.parametro("996", "232", "cab            R 1000   5"); // spelled otherwise than the database does
@@ -239,10 +239,9 @@ TEST(Registro, EliminarEnTodasLasTablasQueExisten) {
     EXPECT_TRUE(f.sesion.BaseDatos.existeTabla("PARAM"));
 }
 
-TEST(Registro, EliminarQueFallaNoBorraNada) {
-    FamiliaPrueba f;
+TEST_P(RegistroMotores, EliminarQueFallaNoBorraNada) {
     preparar(f);
-    f.sql("CREATE TABLE F4817CAB (tip_doc_d INTEGER, doc_id_d TEXT)");
+    f.sql("CREATE TABLE F4817CAB (tip_doc_d INT, doc_id_d TEXT)");
     f.sql("CREATE TABLE ROTA (otra TEXT)"); // listed, but without the declarant columns
     f.parametro("996", "230", "F4817CAB       R 1000   4");
     f.parametro("996", "231", "ROTA           R 1000   4");
@@ -254,8 +253,7 @@ TEST(Registro, EliminarQueFallaNoBorraNada) {
     EXPECT_EQ(f.contar("CONT"), 1);
 }
 
-TEST(Registro, ListaPorUsuarioEnPaginas) {
-    FamiliaPrueba f;
+TEST_P(RegistroMotores, ListaPorUsuarioEnPaginas) {
     preparar(f);
     declarante(f, 6, kOtroRucValido, "PRUEBA", "B");
     declarante(f, 6, kRucValido, "PRUEBA", "A");
@@ -300,30 +298,32 @@ struct CasoUsuario {
     QStringList nombresVistos;
 };
 
-class UsuarioSinMayusculas : public ::testing::TestWithParam<CasoUsuario> {};
+class UsuarioSinMayusculas : public ::testing::TestWithParam<std::tuple<Motor, CasoUsuario>> {};
 
 TEST_P(UsuarioSinMayusculas, SeReconoceComoElMismo) {
-    FamiliaPrueba f;
+    const CasoUsuario& c = std::get<1>(GetParam());
+    FamiliaPrueba f(true, std::get<0>(GetParam()));
+    KVT_SALTAR_SIN_SERVIDOR(f);
     preparar(f);
     f.sql("INSERT INTO CLAVES VALUES ('Admin', '0')");
     declarante(f, 6, kRucValido, "ADMIN", "A");
     declarante(f, 6, kOtroRucValido, "Ana", "B");
     declarante(f, 1, "12345678", "LUIS", "C");
-    f.sesion.UsuarioSistema = QString::fromUtf8(GetParam().usuarioSistema);
+    f.sesion.UsuarioSistema = QString::fromUtf8(c.usuarioSistema);
 
-    EXPECT_EQ(TipoUsuario(f.sesion), QString::fromUtf8(GetParam().tipoEsperado));
+    EXPECT_EQ(TipoUsuario(f.sesion), QString::fromUtf8(c.tipoEsperado));
     ModeloDeclarantes m(f.sesion, nullptr, 16);
     ASSERT_TRUE(m.cargar());
     QStringList nombres;
     for (int i = 0; i < m.rowCount(); ++i)
         nombres << m.fila(i).nombre;
     nombres.sort();
-    EXPECT_EQ(nombres, GetParam().nombresVistos);
+    EXPECT_EQ(nombres, c.nombresVistos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, UsuarioSinMayusculas,
-                         ::testing::Values(CasoUsuario{"admin", "0", {"A", "B", "C"}},
+                         ::testing::Combine(::testing::ValuesIn(kMotores), ::testing::Values(CasoUsuario{"admin", "0", {"A", "B", "C"}},
                                            CasoUsuario{"ADMIN", "0", {"A", "B", "C"}},
                                            CasoUsuario{"Admin", "0", {"A", "B", "C"}},
                                            CasoUsuario{"ana", "1", {"B"}}, CasoUsuario{"ANA", "1", {"B"}},
-                                           CasoUsuario{"ANAS", "1", {}}, CasoUsuario{"Luis", "1", {"C"}}));
+                                           CasoUsuario{"ANAS", "1", {}}, CasoUsuario{"Luis", "1", {"C"}})));

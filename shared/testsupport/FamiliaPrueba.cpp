@@ -107,4 +107,18 @@ int FamiliaPrueba::contar(const QString& tabla, const QString& condicion, const 
     return sesion.BaseDatos.valor(s, valores).toInt();
 }
 
+void FamiliaPrueba::rechazarInserciones(const QString& tabla, const QString& condicion) {
+    const QString nombre = QStringLiteral("rechazo_") + tabla.toLower();
+    if (motor_ == Motor::SQLite) {
+        sql(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, 'engine text "
+                           "in English'); END")
+                .arg(nombre, tabla, condicion));
+        return;
+    }
+    sql(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %2 THEN RAISE "
+                       "EXCEPTION 'engine text in English'; END IF; RETURN NEW; END $$")
+            .arg(nombre, condicion));
+    sql(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(nombre, tabla));
+}
+
 } // namespace kvt

@@ -10,7 +10,9 @@
 
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <gtest/gtest.h>
 #include <optional>
+#include <tuple>
 
 namespace kvt {
 
@@ -44,6 +46,9 @@ public:
     // Runs a statement and fails the test on error.
     void sql(const QString& sentencia, const QVariantList& valores = {});
     int contar(const QString& tabla, const QString& condicion = {}, const QVariantList& valores = {});
+    // Makes the engine refuse every row inserted into `tabla` for which `condicion` (over NEW.column)
+    // holds, with an English engine text, as a full disk or a broken file would.
+    void rechazarInserciones(const QString& tabla, const QString& condicion = QStringLiteral("1 = 1"));
 
     QTemporaryDir dir;
     MensajesGrabados mensajes;
@@ -60,5 +65,26 @@ private:
 
 #define KVT_SALTAR_SIN_SERVIDOR(f)                                                                   \
     if (!(f).sinServidor().isEmpty()) GTEST_SKIP() << (f).sinServidor().toStdString()
+
+// The fixture of a database-facing test: its family lives on each engine in turn. A suite derives
+// its own class from it and names that class in KVT_EN_MOTORES.
+class FamiliaMotores : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override { KVT_SALTAR_SIN_SERVIDOR(f); }
+    FamiliaPrueba f{true, GetParam()};
+};
+
+// The engine of a test parameter: the engine itself, or the first of an (engine, case) pair.
+inline Motor motorDe(Motor m) {
+    return m;
+}
+template <class T>
+Motor motorDe(const std::tuple<Motor, T>& p) {
+    return std::get<0>(p);
+}
+
+#define KVT_EN_MOTORES(Suite)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Motores, Suite, ::testing::ValuesIn(::kvt::kMotores),                    \
+                             [](const auto& i) { return std::string(::kvt::nombreMotor(i.param)); })
 
 } // namespace kvt

@@ -65,9 +65,12 @@ QString linea(const QString& tipo, const QString& numero, const QString& periodo
 
 // A family with the module tables, one RUC declarant with a yearly and a monthly declaration and
 // the document-type row of the RUC.
-class FamiliaResumen : public ::testing::Test {
+// Parametrised by the engine, alone or with a case.
+template <class Parametro>
+class FamiliaResumenCon : public ::testing::TestWithParam<Parametro> {
 protected:
     void SetUp() override {
+        KVT_SALTAR_SIN_SERVIDOR(f);
         ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
         f.parametro("044", "6",
                     QString("REG. UNICO DE CONTRIBUYENTES").leftJustified(31) + "R.U.C.      " +
@@ -129,8 +132,10 @@ protected:
         }
     }
 
-    FamiliaPrueba f;
+    FamiliaPrueba f{true, motorDe(this->GetParam())};
 };
+using FamiliaResumen = FamiliaResumenCon<Motor>;
+KVT_EN_MOTORES(FamiliaResumen);
 
 QStringList reporte(const QString& documento, const QString& nombre, const QString& periodo,
                     const QString& predios, const QString& control) {
@@ -224,14 +229,14 @@ void PrintTo(const Caso& c, std::ostream* os) {
     *os << c.nombre;
 }
 
-class ArchivosResumen : public FamiliaResumen, public ::testing::WithParamInterface<Caso> {};
+class ArchivosResumen : public FamiliaResumenCon<std::tuple<Motor, Caso>> {};
 
 } // namespace
 
 // The real program on each declaration: every output file line by line, the trace and the SPOOL row.
 // Every case's document number has trailing blanks in the command line (the RUC fills 11 of 15).
 TEST_P(ArchivosResumen, LineaPorLinea) {
-    const Caso& c = GetParam();
+    const Caso& c = std::get<1>(GetParam());
     if (c.preparar) c.preparar(f);
     const auto lc = CortarLineaComando({c.linea});
     const Salida s = correr(c.linea);
@@ -254,12 +259,16 @@ TEST_P(ArchivosResumen, LineaPorLinea) {
     EXPECT_TRUE(lc.numDoc.endsWith(' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(Resumen4817, ArchivosResumen, ::testing::ValuesIn(kCasos),
-                         [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Resumen4817, ArchivosResumen,
+                         ::testing::Combine(::testing::ValuesIn(kMotores), ::testing::ValuesIn(kCasos)),
+                         [](const auto& i) {
+                             return std::string(std::get<1>(i.param).nombre) + "_" +
+                                    nombreMotor(std::get<0>(i.param));
+                         });
 
 // An unsafe control number (or any field that enters a file name) stops the program before
 // anything is written: no SPOOL row, no trace, no file in either folder.
-TEST_F(FamiliaResumen, LineaInseguraNoEscribeNada) {
+TEST_P(FamiliaResumen, LineaInseguraNoEscribeNada) {
     for (const QString& l :
          {linea("06", kRuc, "200400", "A", "../../xx"), linea("06", kRuc, "20/400", "A", "1"),
           QStringLiteral("0620123456789    00000001")}) {
@@ -276,7 +285,7 @@ TEST_F(FamiliaResumen, LineaInseguraNoEscribeNada) {
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), QStringList());
 }
 
-TEST_F(FamiliaResumen, SegundaCopiaYBaseDeDatosAusente) {
+TEST_P(FamiliaResumen, SegundaCopiaYBaseDeDatosAusente) {
     {
         // Another copy holds the lock: the message, nothing written.
         const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
@@ -301,7 +310,7 @@ TEST_F(FamiliaResumen, SegundaCopiaYBaseDeDatosAusente) {
 }
 
 // Failures after the summary is written: reported with their own messages.
-TEST_F(FamiliaResumen, CopiasQueNoSePuedenHacer) {
+TEST_P(FamiliaResumen, CopiasQueNoSePuedenHacer) {
     static int n = 0;
     InstanciaUnica instancia(
         QString("4817REP-prueba-%1-%2").arg(QCoreApplication::applicationPid()).arg(++n));
@@ -323,7 +332,7 @@ TEST_F(FamiliaResumen, CopiasQueNoSePuedenHacer) {
 
 // A step that fails while the summaries are written is skipped without a message: without SPOOL
 // there is no report file, but the plain-text summary and its copies are still written.
-TEST_F(FamiliaResumen, SinRegistroSigueConElResumen) {
+TEST_P(FamiliaResumen, SinRegistroSigueConElResumen) {
     static int n = 0;
     InstanciaUnica instancia(QString("4817REP-spool-%1-%2").arg(QCoreApplication::applicationPid()).arg(++n));
     f.sql("DROP TABLE SPOOL");

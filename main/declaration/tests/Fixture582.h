@@ -10,7 +10,8 @@
 namespace kvt {
 
 struct Familia582 : FamiliaPrueba {
-    Familia582() {
+    explicit Familia582(Motor m = Motor::SQLite) : FamiliaPrueba(true, m) {
+        if (!sinServidor().isEmpty()) return;
         referencias();
         for (const FilaParametro& p : filasParametroModulo())
             parametro(p.numero, p.argumento, p.funcion);

@@ -20,7 +20,8 @@ struct Carga : Familia582 {
     BarradeEstadoKVT barra;
     std::unique_ptr<Frm582> d;
 
-    Carga() {
+    explicit Carga(Motor m = Motor::SQLite) : Familia582(m) {
+        if (!sinServidor().isEmpty()) return;
         declarante(1, QStringLiteral("12345678"), QStringLiteral("PRUEBA"), QStringLiteral("PEREZ ROJAS LUIS"), 2,
                    QStringLiteral("PEREZ"), QStringLiteral("ROJAS"), QStringLiteral("LUIS"));
         sesion.mensajes = &mensajes;
@@ -58,8 +59,12 @@ ClaveDeclaracion clave(const QString& periodo, const QString& correl = {}) {
 
 } // namespace
 
-TEST(CargarDeclaracion, unaRegistradaLlenaCadaCampoCongelaLaClaveYSoloSusPredios) {
-    Carga f;
+class CargarDeclaracionMotores : public ::testing::TestWithParam<Motor> {};
+KVT_EN_MOTORES(CargarDeclaracionMotores);
+
+TEST_P(CargarDeclaracionMotores, unaRegistradaLlenaCadaCampoCongelaLaClaveYSoloSusPredios) {
+    Carga f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     const QString periodo = QStringLiteral("2016");
     f.sql(QStringLiteral("INSERT INTO F4817CAB (tip_doc_d, doc_id_d, periodo, formulario, ind_tip_decl, ind_domic, "
                          "ind_represent) VALUES (1, '12345678', ?, '4817', '02', '2', '1')"),
@@ -121,8 +126,9 @@ TEST(CargarDeclaracion, unaRegistradaLlenaCadaCampoCongelaLaClaveYSoloSusPredios
     EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.ultimo().toStdString();
 }
 
-TEST(CargarDeclaracion, unaEnviadaLeeSoloSuCorrelYQuedaDeSoloLectura) {
-    Carga f;
+TEST_P(CargarDeclaracionMotores, unaEnviadaLeeSoloSuCorrelYQuedaDeSoloLectura) {
+    Carga f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     const QString periodo = QStringLiteral("2014");
     for (const char* fila : {"'001', '01', '1', '0'", "'002', '04', '1', '1'"})
         f.sql(QStringLiteral("INSERT INTO HF4817CAB (tip_doc_d, doc_id_d, periodo, formulario, correl, ind_tip_decl, "
@@ -157,8 +163,9 @@ TEST(CargarDeclaracion, unaEnviadaLeeSoloSuCorrelYQuedaDeSoloLectura) {
     EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.ultimo().toStdString();
 }
 
-TEST(CargarDeclaracion, unFalloAlRellenarDejaLaTablaDeTrabajoComoEstaba) {
-    Carga f;
+TEST_P(CargarDeclaracionMotores, unFalloAlRellenarDejaLaTablaDeTrabajoComoEstaba) {
+    Carga f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.predio(9);
     f.sql(QStringLiteral("DROP TABLE HF4817DET"));
     EXPECT_FALSE(RellenarTablaTrabajo(f.sesion, clave(QStringLiteral("2014"), QStringLiteral("001"))).ok());

@@ -36,7 +36,8 @@ struct Datos582 : Familia582 {
     BarradeEstadoKVT barra;
     std::unique_ptr<Frm582> d;
 
-    Datos582() {
+    explicit Datos582(Motor m = Motor::SQLite) : Familia582(m) {
+        if (!sinServidor().isEmpty()) return;
         declarante(1, QStringLiteral("12345678"), QStringLiteral("PRUEBA"), QStringLiteral("PEREZ ROJAS LUIS"), 2,
                    QStringLiteral("PEREZ"), QStringLiteral("ROJAS"), QStringLiteral("LUIS"));
         sesion.mensajes = &mensajes;
@@ -63,11 +64,8 @@ struct Datos582 : Familia582 {
     }
     // Every row of every table, each value with its stored type, rows sorted within a table.
     QStringList todasLasTablas() {
-        QStringList tablas;
-        QSqlQuery t = sesion.BaseDatos.consultar(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        while (t.next())
-            tablas << t.value(0).toString();
+        QStringList tablas = sesion.BaseDatos.tablas();
+        tablas.sort();
         QStringList volcado;
         for (const QString& tabla : tablas) {
             QStringList filas;
@@ -91,8 +89,12 @@ struct Datos582 : Familia582 {
 
 } // namespace
 
-TEST(Frm582Datos, unaDeclaracionNuevaNuncaReemplazaALaRegistrada) {
-    Datos582 f;
+class Frm582DatosMotores : public ::testing::TestWithParam<Motor> {};
+KVT_EN_MOTORES(Frm582DatosMotores);
+
+TEST_P(Frm582DatosMotores, unaDeclaracionNuevaNuncaReemplazaALaRegistrada) {
+    Datos582 f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.sql(QStringLiteral("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario, estado) "
                          "VALUES (1, '12345678', '2015', '4817', 0)"));
     f.sql(QStringLiteral("INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, cod_pais) "
@@ -129,8 +131,9 @@ TEST(Frm582Datos, unaDeclaracionNuevaNuncaReemplazaALaRegistrada) {
     EXPECT_EQ(f.contar(QStringLiteral("F4817CAB")), 0);
 }
 
-TEST(Frm582Datos, elAdministradorVeYGrabaLosNombresDelDeclaranteDeOtroUsuario) {
-    Datos582 f;
+TEST_P(Frm582DatosMotores, elAdministradorVeYGrabaLosNombresDelDeclaranteDeOtroUsuario) {
+    Datos582 f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.sql(QStringLiteral("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('PRUEBA', '0')"));
     f.declarante(1, QStringLiteral("44556677"), QStringLiteral("OTRO"), QStringLiteral("DIAZ SOTO ANA"), 2,
                  QStringLiteral("DIAZ"), QStringLiteral("SOTO"), QStringLiteral("ANA"));
@@ -155,8 +158,9 @@ TEST(Frm582Datos, elAdministradorVeYGrabaLosNombresDelDeclaranteDeOtroUsuario) {
     EXPECT_EQ(f.escrito(guardados), QStringLiteral("DIAZ/SOTO/ANA"));
 }
 
-TEST(Frm582Datos, laDeclaracionDeUnRucDeOchoDigitosSeAbreYSeGrabaBajoSuNumero) {
-    Datos582 f;
+TEST_P(Frm582DatosMotores, laDeclaracionDeUnRucDeOchoDigitosSeAbreYSeGrabaBajoSuNumero) {
+    Datos582 f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     // Where the RUC's length is exact, the declarant list offers 11-digit RUCs only; his
     // declaration came before.
     f.sql(QStringLiteral("UPDATE PARAM SET Funcion = substr(Funcion, 1, 129) || '1' || substr(Funcion, 131) "
@@ -230,8 +234,9 @@ TEST(Frm582Datos, laPestanaNoDomiciliadoSigueAlEjercicioYAlDomicilioElUltimoQueC
     }
 }
 
-TEST(Frm582Datos, unaFallaSeDiceUnaVezYLoQueNoSeGrabaNoLaBloquea) {
-    Datos582 f;
+TEST_P(Frm582DatosMotores, unaFallaSeDiceUnaVezYLoQueNoSeGrabaNoLaBloquea) {
+    Datos582 f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.abrir();
     f.declaranteYEjercicio("2014");
     f.tipoYDomicilio("02", "1");
@@ -258,8 +263,9 @@ TEST(Frm582Datos, unaFallaSeDiceUnaVezYLoQueNoSeGrabaNoLaBloquea) {
     EXPECT_EQ(f.contar(QStringLiteral("F4817COMP")), 0);
 }
 
-TEST(Frm582Datos, elNumeroDeControlDeUnaEnviadaSeMuestraSinBlancos) {
-    Datos582 f;
+TEST_P(Frm582DatosMotores, elNumeroDeControlDeUnaEnviadaSeMuestraSinBlancos) {
+    Datos582 f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.sql(QStringLiteral("INSERT INTO HF4817CAB (tip_doc_d, doc_id_d, periodo, formulario, correl, ind_tip_decl, "
                          "ind_domic, ind_represent) VALUES (1, '12345678', '2014', '4817', '001', '01', '1', '0')"));
     f.sesion.EsEnviada = true;
@@ -269,8 +275,9 @@ TEST(Frm582Datos, elNumeroDeControlDeUnaEnviadaSeMuestraSinBlancos) {
     EXPECT_EQ(f.d->TxtControl->text(), QStringLiteral("00012345"));
 }
 
-TEST(Frm582Datos, abrirYGrabarSinCambiosDejaCadaTablaComoEstaba) {
-    Datos582 f;
+TEST_P(Frm582DatosMotores, abrirYGrabarSinCambiosDejaCadaTablaComoEstaba) {
+    Datos582 f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.abrir();
     f.declaranteYEjercicio("2020");
     elige(f.d->CmbTipDecl, QStringLiteral("02"));

@@ -23,7 +23,8 @@ const QString kClave = QStringLiteral(" WHERE tip_doc_d = 1 AND doc_id_d = '1234
 
 struct Guardado : Familia582 {
     Grabacion g;
-    Guardado() {
+    explicit Guardado(Motor m = Motor::SQLite) : Familia582(m) {
+        if (!sinServidor().isEmpty()) return;
         g.declaracion.tipDoc = QStringLiteral("01 DNI");
         g.declaracion.numDoc = QStringLiteral("12345678           PEREZ");
         g.declaracion.periodo = QStringLiteral("2015");
@@ -64,8 +65,12 @@ struct Guardado : Familia582 {
 
 } // namespace
 
-TEST(GrabarDeclaracion, escribeCabeceraYFilasDelModuloConSuControl) {
-    Guardado f;
+class GrabarDeclaracionMotores : public ::testing::TestWithParam<Motor> {};
+KVT_EN_MOTORES(GrabarDeclaracionMotores);
+
+TEST_P(GrabarDeclaracionMotores, escribeCabeceraYFilasDelModuloConSuControl) {
+    Guardado f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.g.inconsistente = true;
     ASSERT_TRUE(GrabarDeclaracion(f.sesion, f.g).ok());
 
@@ -110,8 +115,9 @@ TEST(GrabarDeclaracion, escribeCabeceraYFilasDelModuloConSuControl) {
     }
 }
 
-TEST(GrabarDeclaracion, grabarDeNuevoReemplazaLaDeclaracion) {
-    Guardado f;
+TEST_P(GrabarDeclaracionMotores, grabarDeNuevoReemplazaLaDeclaracion) {
+    Guardado f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.g.inconsistente = true;
     ASSERT_TRUE(GrabarDeclaracion(f.sesion, f.g).ok());
 
@@ -172,15 +178,15 @@ TEST(GrabarDeclaracion, propietarioDeCadaPredioSegunLaPreguntaDelRepresentante) 
     }
 }
 
-TEST(GrabarDeclaracion, unFalloAMitadDejaLaDeclaracionAnterior) {
-    Guardado f;
+TEST_P(GrabarDeclaracionMotores, unFalloAMitadDejaLaDeclaracionAnterior) {
+    Guardado f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.g.noDomiciliado.habilitado = false;
     ASSERT_TRUE(GrabarDeclaracion(f.sesion, f.g).ok());
     const QString control = f.fila(QStringLiteral("CAB")).value(QStringLiteral("cNumero")).toString();
 
     // The last table refuses the row: everything written before it must be undone.
-    f.sql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON F4817NODOM BEGIN SELECT RAISE(ABORT, 'sin "
-                         "espacio'); END"));
+    f.rechazarInserciones(QStringLiteral("F4817NODOM"));
     f.sql(QStringLiteral("DELETE FROM TMPF4817DET"));
     f.g.inconsistente = true;
     f.g.conyuge = false;
@@ -204,7 +210,8 @@ namespace {
 struct Formulario : Familia582 {
     BarradeEstadoKVT barra;
     std::unique_ptr<Frm582> d;
-    Formulario() {
+    explicit Formulario(Motor m = Motor::SQLite) : Familia582(m) {
+        if (!sinServidor().isEmpty()) return;
         declarante(1, QStringLiteral("12345678"), QStringLiteral("PRUEBA"), QStringLiteral("PEREZ ROJAS LUIS"), 2,
                    QStringLiteral("PEREZ"), QStringLiteral("ROJAS"), QStringLiteral("LUIS"));
         sesion.mensajes = &mensajes;
@@ -225,7 +232,10 @@ struct Formulario : Familia582 {
     // Clicks "&Validar" and returns what the report window showed ("" when none opened).
     QString validar() {
         QString mostrado;
-        QTimer::singleShot(0, [&] {
+        // Owned here: when no report window opens, the timer must not fire later, in another test.
+        QTimer espera;
+        espera.setSingleShot(true);
+        espera.callOnTimeout([&] {
             if (auto* w = qobject_cast<FrmConsist*>(QApplication::activeModalWidget())) {
                 mostrado = w->TxtPreliminar->toPlainText();
                 if (const QByteArray captura = qgetenv("KVT_CAPTURA_CONSIST"); !captura.isEmpty()) {
@@ -236,6 +246,7 @@ struct Formulario : Familia582 {
                 w->CmdGrabar->click();
             }
         });
+        espera.start(0);
         d->CmdValidar->click();
         return mostrado;
     }
@@ -243,8 +254,12 @@ struct Formulario : Familia582 {
 
 } // namespace
 
-TEST(Frm582Grabar, validarMuestraLasInconsistenciasDeLaUltimaPasada) {
-    Formulario f;
+class Frm582GrabarMotores : public ::testing::TestWithParam<Motor> {};
+KVT_EN_MOTORES(Frm582GrabarMotores);
+
+TEST_P(Frm582GrabarMotores, validarMuestraLasInconsistenciasDeLaUltimaPasada) {
+    Formulario f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.cabecera("2014");
     EXPECT_EQ(f.validar(), QStringLiteral("Debe ingresar información en el detalle de predios."));
     EXPECT_TRUE(f.sesion.HayInconsistencias);
@@ -260,8 +275,9 @@ TEST(Frm582Grabar, validarMuestraLasInconsistenciasDeLaUltimaPasada) {
     EXPECT_TRUE(lineas.isEmpty()); // rewritten, not appended
 }
 
-TEST(Frm582Grabar, grabarMarcaInconsistenteLuegoConsistenteYFijaLaClave) {
-    Formulario f;
+TEST_P(Frm582GrabarMotores, grabarMarcaInconsistenteLuegoConsistenteYFijaLaClave) {
+    Formulario f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.cabecera("2014");
     f.d->CmdGrabar->click();
     EXPECT_EQ(f.mensajes.ultimo(), MensajeError(f.sesion, 152));
@@ -306,8 +322,9 @@ TEST(Frm582Grabar, elNoDomiciliadoSeGrabaDesde2015ConDomicilio2) {
     EXPECT_EQ(f.contar(QStringLiteral("CAB")), 0);
 }
 
-TEST(Frm582Grabar, salirGuardandoCierraSoloSiLaDeclaracionSeGrabo) {
-    Formulario f;
+TEST_P(Frm582GrabarMotores, salirGuardandoCierraSoloSiLaDeclaracionSeGrabo) {
+    Formulario f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.d->show();
     f.d->Modificado = true;
     f.mensajes.respuestas = {Respuesta::Si};

@@ -22,7 +22,8 @@ struct PrediosPrueba : FamiliaPrueba {
     }
     DeclaracionPredio decl = declaracion();
 
-    PrediosPrueba() {
+    explicit PrediosPrueba(Motor m = Motor::SQLite) : FamiliaPrueba(true, m) {
+        if (!sinServidor().isEmpty()) return;
         EXPECT_TRUE(crearTablasModulo(sesion.BaseDatos).ok());
         BaseDatos::Transaccion t(sesion.BaseDatos);
         for (const FilaParametro& p : filasParametroModulo())

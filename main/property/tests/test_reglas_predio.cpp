@@ -309,8 +309,12 @@ QSqlRecord filaGuardada(PrediosPrueba& f, int correl) {
 
 } // namespace
 
-TEST(GrabarPredio, nuevoEscribeLaFilaEnElOrdenDeColumnas) {
-    PrediosPrueba f;
+class GrabarPredioMotores : public ::testing::TestWithParam<Motor> {};
+KVT_EN_MOTORES(GrabarPredioMotores);
+
+TEST_P(GrabarPredioMotores, nuevoEscribeLaFilaEnElOrdenDeColumnas) {
+    PrediosPrueba f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     DatosPredio d = PrediosPrueba::valido();
     d.TxtValorSol = QStringLiteral("1,234,567,890.5");
     d.TxtArea = QStringLiteral("1,200.5");
@@ -332,8 +336,9 @@ TEST(GrabarPredio, nuevoEscribeLaFilaEnElOrdenDeColumnas) {
                            "",        "",       "",       "",     "",         "CERCA "}));
 }
 
-TEST(GrabarPredio, extranjeroGuardaDolaresSolesYTipoDeCambio) {
-    PrediosPrueba f;
+TEST_P(GrabarPredioMotores, extranjeroGuardaDolaresSolesYTipoDeCambio) {
+    PrediosPrueba f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     DatosPredio d = PrediosPrueba::extranjero();
     d.TxtValorSol = solesDeDolares(d.TxtValorDol, f.sesion.TipoCambioEjercicio).value();
     ASSERT_TRUE(GrabarPredio(f.sesion, d, f.decl).ok());
@@ -344,8 +349,9 @@ TEST(GrabarPredio, extranjeroGuardaDolaresSolesYTipoDeCambio) {
     EXPECT_EQ(fila.value("cod_pais").toString(), "9245");
 }
 
-TEST(GrabarPredio, sinTipoDeCambioSoloSeRechazaElExtranjero) {
-    PrediosPrueba f;
+TEST_P(GrabarPredioMotores, sinTipoDeCambioSoloSeRechazaElExtranjero) {
+    PrediosPrueba f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.sesion.TipoCambioEjercicio.clear();
     DatosPredio d = PrediosPrueba::extranjero();
     d.TxtTipoCamb.clear();
@@ -359,8 +365,9 @@ TEST(GrabarPredio, sinTipoDeCambioSoloSeRechazaElExtranjero) {
     EXPECT_EQ(filaGuardada(f, 1).value("tipo_cambio").toString(), "");
 }
 
-TEST(GrabarPredio, modificarConservaElNumeroYReemplazaLaFila) {
-    PrediosPrueba f;
+TEST_P(GrabarPredioMotores, modificarConservaElNumeroYReemplazaLaFila) {
+    PrediosPrueba f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(GrabarPredio(f.sesion, PrediosPrueba::valido(), f.decl).ok());
     f.sesion.ModoPredio = QStringLiteral("1");
@@ -375,8 +382,9 @@ TEST(GrabarPredio, modificarConservaElNumeroYReemplazaLaFila) {
     EXPECT_EQ(filaGuardada(f, 1).value("numero").toString(), "123");
 }
 
-TEST(GrabarPredio, numeracionTrasBorrados) {
-    PrediosPrueba f;
+TEST_P(GrabarPredioMotores, numeracionTrasBorrados) {
+    PrediosPrueba f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     EXPECT_EQ(GeneraCorrel(f.sesion), 1);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(GrabarPredio(f.sesion, PrediosPrueba::valido(), f.decl).ok());
@@ -387,8 +395,9 @@ TEST(GrabarPredio, numeracionTrasBorrados) {
     EXPECT_EQ(GeneraCorrel(f.sesion), 4);
 }
 
-TEST(GrabarPredio, unaFilaQueElMotorRechazaSeAvisaYNoSeGuarda) {
-    PrediosPrueba f;
+TEST_P(GrabarPredioMotores, unaFilaQueElMotorRechazaSeAvisaYNoSeGuarda) {
+    PrediosPrueba f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     DatosPredio d = PrediosPrueba::extranjero();
     d.TxtValorDol = QStringLiteral("99999999999.99");
     d.TxtValorSol = solesDeDolares(d.TxtValorDol, QStringLiteral("12.5")).value(); // 13 integer digits

@@ -23,8 +23,10 @@ QStringList columnas(FamiliaPrueba& f, const QString& archivo) {
 
 } // namespace
 
-TEST(Spool, TablaVaciaDaLaPrimeraSecuenciaYElPrimerArchivo) {
-    FamiliaPrueba f;
+class SpoolMotores : public FamiliaMotores {};
+KVT_EN_MOTORES(SpoolMotores);
+
+TEST_P(SpoolMotores, TablaVaciaDaLaPrimeraSecuenciaYElPrimerArchivo) {
     ErrorMotor e{1, "sin tocar"};
     EXPECT_EQ(RegistrarReporte(f.sesion, kReporteDeclaracion, 6, "20123456789  ", &e), "00000001.PRN");
     EXPECT_TRUE(e.ok());
@@ -33,8 +35,7 @@ TEST(Spool, TablaVaciaDaLaPrimeraSecuenciaYElPrimerArchivo) {
                            "20123456789  "}));
 }
 
-TEST(Spool, SecuenciaPorCodigoYArchivoEntreTodosLosCodigos) {
-    FamiliaPrueba f;
+TEST_P(SpoolMotores, SecuenciaPorCodigoYArchivoEntreTodosLosCodigos) {
     for (int i = 1; i <= 7; ++i)
         f.sql("INSERT INTO SPOOL (CodRep, Secuencia, Archivo) VALUES ('PRE002', ?, ?)",
               {CerosIzquierda(i, 6), CerosIzquierda(i, 8) + ".PRN"});
@@ -48,22 +49,20 @@ TEST(Spool, SecuenciaPorCodigoYArchivoEntreTodosLosCodigos) {
     EXPECT_EQ(columnas(f, "00000013.PRN").mid(0, 2), (QStringList{"XXX999", "000010"}));
 }
 
-TEST(Spool, UnFalloDeLaBaseDevuelveNombreVacioYNoDejaFilas) {
-    FamiliaPrueba f;
+TEST_P(SpoolMotores, UnFalloDeLaBaseDevuelveNombreVacioYNoDejaFilas) {
     f.sql("DROP TABLE SPOOL");
     ErrorMotor e;
     EXPECT_EQ(RegistrarReporte(f.sesion, kReporteDeclaracion, 6, "1", &e), "");
     EXPECT_EQ(e.numero, kErrTablaNoExiste);
     // The connection is usable afterwards: no transaction was left open.
-    EXPECT_TRUE(f.sesion.BaseDatos.ejecutar("CREATE TABLE T (a)").ok());
-    EXPECT_TRUE(f.sesion.BaseDatos.ejecutar("BEGIN IMMEDIATE").ok());
-    f.sesion.BaseDatos.ejecutar("ROLLBACK");
+    EXPECT_TRUE(f.sesion.BaseDatos.ejecutar("CREATE TABLE T (a INT)").ok());
+    BaseDatos::Transaccion t(f.sesion.BaseDatos);
+    EXPECT_TRUE(t.error().ok()) << t.error().descripcion.toStdString();
 }
 
 // Several connections register at once, as several programs of the family would: every one gets
 // its own file name and a gap-free sequence within its code.
-TEST(Spool, RegistrosSimultaneosNuncaRepitenNombre) {
-    FamiliaPrueba f;
+TEST_P(SpoolMotores, RegistrosSimultaneosNuncaRepitenNombre) {
     constexpr int kHilos = 4, kCada = 25;
     std::vector<QStringList> nombres(kHilos);
     std::vector<QStringList> errores(kHilos);
@@ -71,7 +70,7 @@ TEST(Spool, RegistrosSimultaneosNuncaRepitenNombre) {
     for (int h = 0; h < kHilos; ++h)
         hilos.emplace_back([&, h] {
             BaseDatos bd;
-            if (ErrorMotor e = bd.abrir(f.rutaBase(), 10000)) {
+            if (ErrorMotor e = f.conectar(bd, 10000)) {
                 errores[h] << e.descripcion;
                 return;
             }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -23,8 +24,9 @@ const char* const kTablas[] = {"CAB", "F4817CAB", "F4817COMP", "F4817DET", "F481
 // A family with the module tables, one declarant of the test user, exchange rates for 2014 to
 // 2016 and 2020 and registered declarations of 2014 and 2016 with a row in every table and three
 // properties acquired in 2010, 2015 and 2016.
-struct Copia : ::testing::Test, FamiliaPrueba {
-    Copia() {
+struct Copia : ::testing::TestWithParam<Motor>, FamiliaPrueba {
+    Copia() : FamiliaPrueba(true, GetParam()) {
+        if (!sinServidor().isEmpty()) return;
         referencias();
         EXPECT_TRUE(crearTablasModulo(sesion.BaseDatos).ok());
         sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) VALUES (6, ?, 'PRUEBA', "
@@ -64,19 +66,21 @@ struct Copia : ::testing::Test, FamiliaPrueba {
         std::vector<QSqlRecord> v;
         QSqlQuery q = sesion.BaseDatos.consultar(
             QStringLiteral("SELECT * FROM %1 WHERE tip_doc_d = ? AND doc_id_d = ? AND periodo = ? "
-                           "AND formulario = ? ORDER BY rowid")
-                .arg(QLatin1String(tabla)),
+                           "AND formulario = ? ORDER BY %2")
+                .arg(QLatin1String(tabla), QLatin1String(strcmp(tabla, "F4817DET") ? "1" : "correl_pred")),
             clave(p));
         while (q.next())
             v.push_back(q.record());
         return v;
     }
+    void SetUp() override { KVT_SALTAR_SIN_SERVIDOR(*this); }
     PedidoCopia pedido(const QString& del, const QString& al) {
         return {QStringLiteral("06  -  RUC"), kRuc + QStringLiteral("           ALFA SAC"), del, al};
     }
 };
+KVT_EN_MOTORES(Copia);
 
-TEST_F(Copia, CadaComprobacionDetieneConSuMensajeYSuCampo) {
+TEST_P(Copia, CadaComprobacionDetieneConSuMensajeYSuCampo) {
     struct Caso {
         PedidoCopia p;
         QString mensaje;
@@ -108,7 +112,7 @@ TEST_F(Copia, CadaComprobacionDetieneConSuMensajeYSuCampo) {
     EXPECT_EQ(tc, QStringLiteral("3.5")); // the stored "3.500 " as a number
 }
 
-TEST_F(Copia, LaCopiaEscribeLasFilasConSusValoresDeControl) {
+TEST_P(Copia, LaCopiaEscribeLasFilasConSusValoresDeControl) {
     ASSERT_TRUE(CopiarDeclaracion(sesion, 6, kRuc, "2016", "2015", "3.5"));
     EXPECT_TRUE(mensajes.entradas.empty()) << mensajes.textos().join(u'\n').toStdString();
 
@@ -146,7 +150,7 @@ TEST_F(Copia, LaCopiaEscribeLasFilasConSusValoresDeControl) {
         EXPECT_EQ(filas(tabla, "2016"), std::string(tabla) == "F4817DET" ? 3 : 1) << tabla;
 }
 
-TEST_F(Copia, SobreUnaDeclaracionExistenteLaReemplaza) {
+TEST_P(Copia, SobreUnaDeclaracionExistenteLaReemplaza) {
     // 2014 has no non-domiciled data: none is copied into 2016, and 2016's own is deleted.
     sql("INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, anho_adq) "
         "VALUES (6, ?, '2016', '4817', 9, '2000')",
@@ -159,10 +163,9 @@ TEST_F(Copia, SobreUnaDeclaracionExistenteLaReemplaza) {
     EXPECT_EQ(leer("CAB", "2016")[0].value("estado").toInt(), 9);
 }
 
-TEST_F(Copia, UnFalloAMitadDeCopiaNoDejaNadaYNoMuestraElTextoDelMotor) {
+TEST_P(Copia, UnFalloAMitadDeCopiaNoDejaNadaYNoMuestraElTextoDelMotor) {
     // The engine refuses the second copied property.
-    sql("CREATE TRIGGER rechazo BEFORE INSERT ON F4817DET WHEN NEW.periodo = '2020' AND NEW.correl_pred = 2 "
-        "BEGIN SELECT RAISE(ABORT, 'engine text in English'); END");
+    rechazarInserciones("F4817DET", "NEW.periodo = '2020' AND NEW.correl_pred = 2");
     EXPECT_FALSE(CopiarDeclaracion(sesion, 6, kRuc, "2016", "2020", "3.5"));
     ASSERT_EQ(mensajes.entradas.size(), 1u);
     EXPECT_EQ(mensajes.entradas.at(0).titulo, QStringLiteral("Error al Ejecutar Sentencia SQL"));
@@ -175,7 +178,7 @@ TEST_F(Copia, UnFalloAMitadDeCopiaNoDejaNadaYNoMuestraElTextoDelMotor) {
 
 // Rows of the target year left without their CAB row (in any one table) are the same collision
 // as a whole declaration: the same question, and the copy replaces them.
-TEST_F(Copia, LosRestosDelEjercicioDestinoSePreguntanYSeReemplazan) {
+TEST_P(Copia, LosRestosDelEjercicioDestinoSePreguntanYSeReemplazan) {
     QWidget principal;
     frmCopia d(sesion, {}, nullptr, &principal);
     d.cmbTipDoc->setCurrentIndex(d.cmbTipDoc->findText(QStringLiteral("06"), Qt::MatchStartsWith));
@@ -217,7 +220,7 @@ TEST_F(Copia, LosRestosDelEjercicioDestinoSePreguntanYSeReemplazan) {
 }
 
 // An administrator chooses among every user's declarants: the name shown is the chosen one's own.
-TEST_F(Copia, ElAdministradorVeElNombreDelDeclaranteDeOtroUsuario) {
+TEST_P(Copia, ElAdministradorVeElNombreDelDeclaranteDeOtroUsuario) {
     sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('PRUEBA', '0')");
     sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso, Apellido_p, Apellido_m, Nombre_1) "
         "VALUES (1, '44556677', 'OTRO', 'DIAZ SOTO ANA', 2, 'DIAZ', 'SOTO', 'ANA')");
@@ -234,7 +237,7 @@ TEST_F(Copia, ElAdministradorVeElNombreDelDeclaranteDeOtroUsuario) {
 
 // The dialog: the declarant's name and the status line, the year fields checking themselves, the
 // overwrite question and the closing message.
-TEST_F(Copia, ElDialogoPreguntaAntesDeSobreescribirYAvisaAlTerminar) {
+TEST_P(Copia, ElDialogoPreguntaAntesDeSobreescribirYAvisaAlTerminar) {
     QWidget principal;
     BarradeEstadoKVT barra;
     frmCopia d(sesion, {}, &barra, &principal);

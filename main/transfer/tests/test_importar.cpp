@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <zip.h>
 
 #include <functional>
@@ -95,7 +96,9 @@ QString foto(BaseDatos& bd) {
     QStringList todo;
     for (const char* tabla : {"CAB", "F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"}) {
         QStringList columnas;
-        for (const QString& c : bd.columnas(QLatin1String(tabla))) columnas << QStringLiteral("quote(%1)").arg(c);
+        // Quoted as literals, so that a text '1' and a number 1 differ (each engine its own way).
+        const QString quote = bd.motor() == Motor::SQLite ? QStringLiteral("quote") : QStringLiteral("quote_nullable");
+        for (const QString& c : bd.columnas(QLatin1String(tabla))) columnas << QStringLiteral("%1(%2)").arg(quote, c);
         QSqlQuery q = bd.consultar(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
                                        .arg(columnas.join(QStringLiteral(" || '|' || ")), QLatin1String(tabla)));
         while (q.next()) todo << QLatin1String(tabla) + u':' + q.value(0).toString();
@@ -103,9 +106,12 @@ QString foto(BaseDatos& bd) {
     return todo.join(u'\n');
 }
 
-class Importacion : public ::testing::Test {
+// Parametrised by the engine, alone or with a case.
+template <class Parametro>
+class ImportacionCon : public ::testing::TestWithParam<Parametro> {
 protected:
     void SetUp() override {
+        KVT_SALTAR_SIN_SERVIDOR(f);
         ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
         QDir().mkpath(f.sesion.RutaTemporal);
         paquetes = f.carpeta() + QStringLiteral("paquetes/");
@@ -142,11 +148,13 @@ protected:
         return v.join(u'|');
     }
 
-    FamiliaPrueba f;
+    FamiliaPrueba f{true, motorDe(this->GetParam())};
     QString paquetes;
 };
+using Importacion = ImportacionCon<Motor>;
+KVT_EN_MOTORES(Importacion);
 
-TEST_F(Importacion, unPaqueteBuenoReemplazaLaDeclaracionFilaPorFila) {
+TEST_P(Importacion, unPaqueteBuenoReemplazaLaDeclaracionFilaPorFila) {
     declaracionAnterior();
     escribirZip(zip(), paqueteBueno());
     ASSERT_TRUE(importar()) << f.mensajes.textos().join(u'\n').toStdString();
@@ -180,7 +188,7 @@ TEST_F(Importacion, unPaqueteBuenoReemplazaLaDeclaracionFilaPorFila) {
     EXPECT_TRUE(archivosTemporales().isEmpty());
 }
 
-TEST_F(Importacion, antesDe2015NoSeLeeElArchivoDeNoDomiciliadosYUnaLineaVaciaTerminaElArchivo) {
+TEST_P(Importacion, antesDe2015NoSeLeeElArchivoDeNoDomiciliadosYUnaLineaVaciaTerminaElArchivo) {
     auto p = paqueteBueno(QStringLiteral("2014"));
     p[kDet].second = lineas({QString::fromLatin1(p[kDet].second).split(QStringLiteral("\r\n"))[0], QString(),
                              QStringLiteral("basura sin separadores")});
@@ -196,7 +204,7 @@ TEST_F(Importacion, antesDe2015NoSeLeeElArchivoDeNoDomiciliadosYUnaLineaVaciaTer
 }
 
 // The names, Ñ and accents come out right whichever way the package's files were written.
-TEST_F(Importacion, losArchivosSeLeenEnUtf8OEnWindows1252) {
+TEST_P(Importacion, losArchivosSeLeenEnUtf8OEnWindows1252) {
     const struct {
         const char* nombre;
         std::function<QByteArray(const QString&)> codificar;
@@ -310,10 +318,7 @@ const std::vector<Rechazo>& rechazos() {
          "No se encontró el archivo PR201000000012020NDM.TXT en el paquete."},
         {"aLineTheDatabaseRefuses", [](Paquete&) {}, {}, kNoImportada,
          "Archivo PR201000000012020DET.TXT, línea 2: La base de datos rechazó la operación (error 1811).",
-         [](FamiliaPrueba& f) {
-             f.sql(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON F4817DET WHEN NEW.correl_pred = 2 "
-                                  "BEGIN SELECT RAISE(ABORT, 'engine text in English'); END"));
-         }},
+         [](FamiliaPrueba& f) { f.rechazarInserciones(QStringLiteral("F4817DET"), QStringLiteral("NEW.correl_pred = 2")); }},
         {"anEntryWithAPath", [](Paquete& p) { p.insert(p.begin() + 1, {"../fuera.txt", "X"}); }, {},
          kErrorDescomprimir,
          "El paquete contiene la entrada «../fuera.txt», con una ruta de carpeta; se esperaban solo nombres de "
@@ -342,10 +347,10 @@ const std::vector<Rechazo>& rechazos() {
     return casos;
 }
 
-class PaqueteRechazado : public Importacion, public ::testing::WithParamInterface<Rechazo> {};
+class PaqueteRechazado : public ImportacionCon<std::tuple<Motor, Rechazo>> {};
 
 TEST_P(PaqueteRechazado, diceElMotivoYNoCambiaNingunaTabla) {
-    const Rechazo& c = GetParam();
+    const Rechazo& c = std::get<1>(GetParam());
     declaracionAnterior();
     if (c.preparar) c.preparar(f);
     const QString antes = foto(f.sesion.BaseDatos);
@@ -373,10 +378,14 @@ TEST_P(PaqueteRechazado, diceElMotivoYNoCambiaNingunaTabla) {
     EXPECT_FALSE(QFile::exists(f.carpeta() + QStringLiteral("fuera.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, PaqueteRechazado, ::testing::ValuesIn(rechazos()),
-                         [](const auto& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, PaqueteRechazado,
+                         ::testing::Combine(::testing::ValuesIn(kMotores), ::testing::ValuesIn(rechazos())),
+                         [](const auto& i) {
+                             return std::string(std::get<1>(i.param).nombre) + "_" +
+                                    nombreMotor(std::get<0>(i.param));
+                         });
 
-TEST_F(Importacion, ningunaEntradaConRutaEscribeFueraDeLaCarpeta) {
+TEST_P(Importacion, ningunaEntradaConRutaEscribeFueraDeLaCarpeta) {
     declaracionAnterior();
     const QString antes = foto(f.sesion.BaseDatos);
     const QString fuera = f.carpeta() + QStringLiteral("fuera.txt");
@@ -414,7 +423,7 @@ TEST(ExtraerPaquete, soloLasEntradasEsperadasYConTamanoLimitado) {
 
 // What an earlier import left in TMP, or what someone planted there, is neither read nor written
 // through: each import unpacks into a new folder of its own, removed afterwards.
-TEST_F(Importacion, loQueHayEnTmpNoSeLeeNiSeSigue) {
+TEST_P(Importacion, loQueHayEnTmpNoSeLeeNiSeSigue) {
     const QString tmp = f.sesion.RutaTemporal;
     const QString ajeno = f.carpeta() + QStringLiteral("ajeno.txt");
     escribirBytes(ajeno, "no tocar");
@@ -442,7 +451,7 @@ TEST_F(Importacion, loQueHayEnTmpNoSeLeeNiSeSigue) {
     EXPECT_NE(carpetaPrivada(tmp)->path(), carpeta->path());
 }
 
-TEST_F(Importacion, contestarNoDejaTodoComoEstaba) {
+TEST_P(Importacion, contestarNoDejaTodoComoEstaba) {
     declaracionAnterior();
     const QString antes = foto(f.sesion.BaseDatos);
     escribirZip(zip(), paqueteBueno());
@@ -456,7 +465,7 @@ TEST_F(Importacion, contestarNoDejaTodoComoEstaba) {
 
 // Rows of the declaration without its F4817CAB row (a CAB row alone, a property alone ...) are a
 // declaration all the same: the import asks before replacing them.
-TEST_F(Importacion, cualquierFilaDeLaDeclaracionHacePreguntar) {
+TEST_P(Importacion, cualquierFilaDeLaDeclaracionHacePreguntar) {
     escribirZip(zip(), paqueteBueno());
     const char* const restos[] = {
         "INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario, estado) VALUES (6, ?, '2020', '4817', 0)",
@@ -483,8 +492,10 @@ TEST_F(Importacion, cualquierFilaDeLaDeclaracionHacePreguntar) {
 
 // A declaration stored by the declaration form, written out as a package line by line (every
 // column's value followed by "|", Null as an empty field), comes back as the same rows.
-TEST(IdaYVuelta, unaDeclaracionGrabadaPorElFormularioVuelveIgual) {
-    FamiliaPrueba f;
+class IdaYVueltaMotores : public FamiliaMotores {};
+KVT_EN_MOTORES(IdaYVueltaMotores);
+
+TEST_P(IdaYVueltaMotores, unaDeclaracionGrabadaPorElFormularioVuelveIgual) {
     f.referencias();
     for (const FilaParametro& p : filasParametroModulo()) f.parametro(p.numero, p.argumento, p.funcion);
     ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
@@ -561,6 +572,7 @@ class Dialogo : public Importacion {
 protected:
     void SetUp() override {
         Importacion::SetUp();
+        if (IsSkipped()) return;
         for (const QString& ruc : {kRuc, QStringLiteral("20600000002")})
             f.sql(QStringLiteral("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre) VALUES (6, ?, ?, ?)"),
                   {ruc, f.sesion.UsuarioSistema, QStringLiteral("EMPRESA ") + ruc.right(1)});
@@ -576,8 +588,9 @@ protected:
         return l;
     }
 };
+KVT_EN_MOTORES(Dialogo);
 
-TEST_F(Dialogo, laListaDeArchivosSigueAlDeclaranteYAlEjercicio) {
+TEST_P(Dialogo, laListaDeArchivosSigueAlDeclaranteYAlEjercicio) {
     BarradeEstadoKVT barra;
     barra.setNumdoc(QStringLiteral("X"));
     FrmImportaDetPredios d(f.sesion, &barra);
@@ -600,7 +613,7 @@ TEST_F(Dialogo, laListaDeArchivosSigueAlDeclaranteYAlEjercicio) {
     EXPECT_EQ(archivos(d), QStringList{"PR201000000012020.ZIP"});
 }
 
-TEST_F(Dialogo, aceptarRevisaCadaDatoEnOrden) {
+TEST_P(Dialogo, aceptarRevisaCadaDatoEnOrden) {
     FrmImportaDetPredios d(f.sesion);
     d.fijarCarpeta(paquetes);
     struct Caso {
@@ -648,7 +661,7 @@ TEST_F(Dialogo, aceptarRevisaCadaDatoEnOrden) {
 
 // The whole road from the keyboard alone: the first keys reach the declarant list, Enter moves on
 // from each field, keeps its meaning in the folder list and presses the button it stands on.
-TEST_F(Dialogo, seImportaSoloConElTeclado) {
+TEST_P(Dialogo, seImportaSoloConElTeclado) {
     escribirZip(zip(), paqueteBueno());
     FrmImportaDetPredios d(f.sesion);
     d.fijarCarpeta(paquetes);
