@@ -1,8 +1,14 @@
+#include "Dibujos.h"
 #include "FamiliaPrueba.h"
 #include "MDIFrm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTest>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -29,8 +35,8 @@ struct Principal : FamiliaPrueba {
 
     // Every dialog replaced by one that notes the modes it was opened with.
     void registrarTodos() {
-        for (D d : {D::Declaracion, D::Registradas, D::Enviadas, D::Importar, D::Copiar, D::Imprimir,
-                    D::Consultas, D::AcercaDe})
+        for (D d : {D::Declaracion, D::Registradas, D::Enviadas, D::Importar, D::Exportar, D::Copiar,
+                    D::Imprimir, D::Consultas, D::AcercaDe})
             m.fijarDialogo(d, [this, d](MDIFrm& v) {
                 abiertos.push_back({d, v.sesion().ModoAccion, v.sesion().EsEnviada,
                                     QApplication::overrideCursor() != nullptr});
@@ -55,6 +61,7 @@ TEST(MDIFrm, cadaEntradaFijaLosModosYAbreSuDialogo) {
         {"mnuModificar", [](MDIFrm& m) { return m.mnuModificar; }, 1, 0, D::Registradas, true},
         {"mnuEliminar", [](MDIFrm& m) { return m.mnuEliminar; }, 3, 0, D::Registradas, true},
         {"mnuImportar", [](MDIFrm& m) { return m.mnuImportar; }, kSinCambio, kSinCambio, D::Importar, true},
+        {"mnuExportar", [](MDIFrm& m) { return m.mnuExportar; }, 4, 0, D::Exportar, true},
         {"mnuImprimir", [](MDIFrm& m) { return m.mnuImprimir; }, kSinCambio, 0, D::Imprimir, true},
         {"mnuCopiar", [](MDIFrm& m) { return m.mnuCopiar; }, kSinCambio, kSinCambio, D::Copiar, true},
         {"mnuModificarE", [](MDIFrm& m) { return m.mnuModificarE; }, 1, 1, D::Enviadas, true},
@@ -100,7 +107,8 @@ TEST(MDIFrm, cadaEntradaFijaLosModosYAbreSuDialogo) {
 TEST(MDIFrm, entradasSinDialogoDeshabilitadasYBarraPorPosicion) {
     Principal p;
     for (QAction* a :
-         {p.m.mnuNueva, p.m.mnuModificar, p.m.mnuEliminar, p.m.mnuImportar, p.m.mnuImprimir, p.m.mnuCopiar,
+         {p.m.mnuNueva, p.m.mnuModificar, p.m.mnuEliminar, p.m.mnuImportar, p.m.mnuExportar, p.m.mnuImprimir,
+          p.m.mnuCopiar,
           p.m.mnuModificarE, p.m.mnuEliminarE, p.m.mnuImprimirE, p.m.Botones[1], p.m.Botones[2],
           p.m.Botones[3], p.m.Botones[4], p.m.Botones[5], p.m.Botones[6], p.m.Botones[9]})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
@@ -204,4 +212,43 @@ TEST(MDIFrm, salirCierraLaBaseYTermina) {
         EXPECT_FALSE(m.isVisible());
         EXPECT_EQ(componente == nullptr, f.liberaComponente);
     }
+}
+
+// Where the desktop's icon theme has a standard action's icon the toolbar shows it; the program's
+// own button and the actions the theme lacks keep their drawn images.
+TEST(MDIFrm, laBarraTomaLosIconosDelTemaYDibujaLosQueFaltan) {
+    QTemporaryDir d;
+    const QString carpeta = d.filePath(QStringLiteral("prueba/32x32/actions"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    QFile indice(d.filePath(QStringLiteral("prueba/index.theme")));
+    ASSERT_TRUE(indice.open(QIODevice::WriteOnly));
+    indice.write("[Icon Theme]\nName=prueba\nDirectories=32x32/actions\n\n"
+                 "[32x32/actions]\nSize=32\nContext=Actions\nType=Fixed\n");
+    indice.close();
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    for (const char* n : {"document-print", "edit-copy"})
+        ASSERT_TRUE(img.save(QDir(carpeta).filePath(QLatin1String(n) + QStringLiteral(".png"))));
+    const QStringList rutas = QIcon::themeSearchPaths();
+    const QString tema = QIcon::themeName(), reserva = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({d.path()});
+    QIcon::setThemeName(QStringLiteral("prueba"));
+    QIcon::setFallbackThemeName(QStringLiteral("prueba"));
+
+    {
+        Principal p;
+        ASSERT_TRUE(p.m.cargar());
+        // The images come after the window's first paint.
+        for (int i = 0; i < 100 && p.m.Botones[6]->icon().name().isEmpty(); ++i) QTest::qWait(20);
+        EXPECT_EQ(p.m.Botones[6]->icon().name(), QStringLiteral("document-print"));
+        EXPECT_EQ(p.m.Botones[5]->icon().name(), QStringLiteral("edit-copy"));
+        for (int posicion : {1, 2, 3, 4, 7, 9, 12}) {
+            SCOPED_TRACE(posicion);
+            EXPECT_TRUE(p.m.Botones[posicion]->icon().name().isEmpty());
+            EXPECT_FALSE(p.m.Botones[posicion]->icon().pixmap(32).toImage().isNull());
+        }
+    }
+    QIcon::setThemeSearchPaths(rutas);
+    QIcon::setThemeName(tema);
+    QIcon::setFallbackThemeName(reserva);
 }
