@@ -2,6 +2,7 @@
 # Installs the Debian packages the build, the tests and the programs need.
 # (postgresql brings the server for the tests and the client programs: pg_dump for the backups.)
 # Quiet when everything is already there; apt-get update only when something is missing.
+# `deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with its libFuzzer and sanitizer runtimes.
 set -euo pipefail
 pkgs=(
   cmake g++ make pkg-config ccache
@@ -14,6 +15,9 @@ pkgs=(
   xdg-utils
   desktop-file-utils dpkg-dev
 )
+if [ "${1:-}" = fuzz ]; then
+  pkgs+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
