@@ -327,7 +327,7 @@ TEST_P(FamiliaResumen, SegundaCopiaYBaseDeDatosAusente) {
 
 // Two launchers send the summary of one declaration at the same moment: both runs end well, and the
 // summary and its copies are whole, each written by one of them.
-TEST_F(FamiliaResumen, DosResumenesALaVez) {
+TEST_P(FamiliaResumen, DosResumenesALaVez) {
     const QString l = linea("06", kRuc, "200400", "A", "12345678");
     const QStringList esperado = resumen(kDocumento, kNombre, "2004", "          1,234", "12345678");
     for (int vuelta = 0; vuelta < 12; ++vuelta) {
