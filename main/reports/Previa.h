@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 
 namespace kvt {
@@ -108,8 +109,27 @@ QString ArchivoReporteExistente(const Sesion& s, const QString& nombre);
 void ImprimirRegistros(QPainter& painter, const ContenidoReporte& contenido, const RangoPaginas& rango,
                        double escala, const std::function<bool()>& nuevaHoja);
 
+// The records of the range on a paged device, a printer or a PDF writer alike: landscape when the
+// report says "H", the same twips turned into the device's own units, one sheet per page. False
+// when the device would not start or failed on the way.
+bool DibujarEnDispositivo(QPagedPaintDevice& dispositivo, const ContenidoReporte& contenido,
+                          const RangoPaginas& rango);
+
 // Prints a report file of the report folder on the default printer, telling the user when it cannot
-// (missing file, no printer, job failed). True when the job was sent.
+// (missing file, no printer, job failed). With no printer installed at all it offers the PDF
+// instead. True when the job was sent (or the PDF written).
 bool ImprimirReporte(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre = nullptr);
+
+// The PDF of the declaration the session points at: "4817_<document>_<year>.pdf", a sent one with
+// "_<sending number>" before ".pdf". Only letters, digits, "-" and "_" are kept from the data.
+QString NombrePdfPropuesto(const Sesion& s);
+
+// Writes the pages of the range as a PDF file at `ruta`: to a temporary file beside it, renamed
+// into place once complete, so that nobody ever reads half a PDF. False when it could not be written.
+bool EscribirPdf(const ContenidoReporte& contenido, const RangoPaginas& rango, const QString& ruta);
+
+// "Guardar PDF": asks where (the documents folder and NombrePdfPropuesto), then writes the pages of
+// the range of a report file of the report folder. Failures are told. True when written.
+bool GuardarReportePdf(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre = nullptr);
 
 } // namespace kvt

@@ -94,6 +94,10 @@ frmPreview::frmPreview(Sesion& s, const QString& archivo, QWidget* padre)
     Botones[4] = tlbPrevia->addAction(QIcon::fromTheme(QStringLiteral("document-print"),
                                                        st->standardIcon(QStyle::SP_FileDialogDetailedView)),
                                       QStringLiteral("Imprimir"));
+    accGuardarPdf = tlbPrevia->addAction(QIcon::fromTheme(QStringLiteral("document-save-as"),
+                                                          st->standardIcon(QStyle::SP_DialogSaveButton)),
+                                         QStringLiteral("Guardar PDF"));
+    accGuardarPdf->setObjectName(QStringLiteral("accGuardarPdf"));
     Botones[5] =
         tlbPrevia->addAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Salir"));
     connect(Botones[2], &QAction::triggered, this, [this] { pMostrar(-2); });
@@ -102,6 +106,7 @@ frmPreview::frmPreview(Sesion& s, const QString& archivo, QWidget* padre)
         sObject_ = QStringLiteral("IMPRIMIR");
         pDesencripta(sRut_, QStringLiteral("IMPRIMIR"));
     });
+    connect(accGuardarPdf, &QAction::triggered, this, [this] { GuardarReportePdf(s_, sRut_, rango(), this); });
     connect(Botones[5], &QAction::triggered, this, &QDialog::reject);
 
     colocar();

@@ -54,6 +54,7 @@ public:
     QScrollBar* HScroll1 = nullptr;
     QToolBar* tlbPrevia = nullptr;
     QAction* Botones[6] = {}; // 1..5 as the tool bar numbers them
+    QAction* accGuardarPdf = nullptr; // "Guardar PDF": the pages on view as a PDF file
 
 signals:
     // The whole file has been indexed: the report's surfaces are `total`.

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -60,6 +61,13 @@ int oscuros(const QImage& img, QRect r) {
 QString guardar(FamiliaPrueba& f, const EscritorReporte& w, const QString& nombre = "00000001.PRN") {
     EXPECT_TRUE(w.guardar(RutaArchivoReporte(f.sesion, nombre)));
     return nombre;
+}
+
+// Sheets of a PDF file: its page objects (-1 when it cannot be read).
+int hojasPdf(const QString& ruta) {
+    QFile r(ruta);
+    if (!r.open(QIODevice::ReadOnly)) return -1;
+    return int(r.readAll().count("/Type /Page\n"));
 }
 
 } // namespace
@@ -285,18 +293,74 @@ TEST(Previa, LaImpresionDeUnRangoSoloSaltaHojaEntrePaginasDelRango) {
             return pdf.newPage();
         });
         ASSERT_TRUE(p.end());
-        QFile r(d.path() + "/r.pdf");
-        ASSERT_TRUE(r.open(QIODevice::ReadOnly));
         EXPECT_EQ(saltos + 1, caso.hojas) << caso.rango.desde;
-        EXPECT_EQ(r.readAll().count("/Type /Page\n"), caso.hojas) << caso.rango.desde;
+        EXPECT_EQ(hojasPdf(d.path() + "/r.pdf"), caso.hojas) << caso.rango.desde;
+        // The PDF file takes the same sheets.
+        ASSERT_TRUE(EscribirPdf(c, caso.rango, d.path() + "/e.pdf"));
+        EXPECT_EQ(hojasPdf(d.path() + "/e.pdf"), caso.hojas) << caso.rango.desde;
     }
 }
 
-TEST(Previa, SinImpresoraLoDiceSinCaerse) {
-    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+// With no printer installed at all, printing offers the PDF instead of ending at a message.
+TEST(Previa, SinImpresoraInstaladaOfreceElPdf) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    for (bool acepta : {false, true}) {
+        SCOPED_TRACE(acepta);
+        FamiliaPrueba f;
+        f.sesion.NumDocActual = "20100000001";
+        f.sesion.EjercicioActual = "2015";
+        const QString nombre = guardar(f, reporte(3));
+        QTemporaryDir d;
+        f.mensajes.respuestas = {acepta ? Respuesta::Si : Respuesta::No};
+        f.mensajes.archivos = {d.filePath("r.pdf")};
+        MuestraReporte(f.sesion, nombre, "Imprimir");
+        ASSERT_EQ(f.mensajes.entradas.size(), 1u);
+        EXPECT_EQ(f.mensajes.entradas[0].texto,
+                  QString::fromUtf8("No hay ninguna impresora instalada.\n¿Desea guardar el reporte como PDF?"));
+        EXPECT_EQ(f.mensajes.entradas[0].titulo, QString::fromUtf8("Impresión"));
+        EXPECT_EQ(f.mensajes.entradas[0].icono, Icono::Pregunta);
+        EXPECT_EQ(f.mensajes.archivosPropuestos.size(), acepta ? 1 : 0);
+        EXPECT_EQ(hojasPdf(d.filePath("r.pdf")), acepta ? 3 : -1);
+    }
+}
+
+// "Guardar PDF" in the preview writes the pages of the range on view.
+TEST(Previa, GuardarPdfEscribeLasPaginasDelRango) {
     FamiliaPrueba f;
-    const QString nombre = guardar(f, reporte(1));
-    MuestraReporte(f.sesion, nombre, "Imprimir");
-    EXPECT_EQ(f.mensajes.textos(), QStringList{"No existe una impresora seleccionada.Verifique."});
-    EXPECT_EQ(f.mensajes.entradas[0].titulo, QString::fromUtf8("Impresión"));
+    f.sesion.RangoActivo = true;
+    f.sesion.PaginaDesde = 2;
+    f.sesion.PaginaHasta = 3;
+    f.sesion.EsEnviada = true;
+    f.sesion.NumDocActual = " 20100000001 ";
+    f.sesion.EjercicioActual = "2015";
+    f.sesion.CorrelEnviada = "002";
+    const QString nombre = guardar(f, reporte(4));
+    frmPreview v(f.sesion, nombre);
+    v.pDesencripta(nombre, "PresPrevia");
+    v.pMostrar(0);
+    EXPECT_EQ(v.accGuardarPdf->text(), "Guardar PDF");
+    QTemporaryDir d;
+    f.mensajes.archivos = {d.filePath("rango.pdf")};
+    v.accGuardarPdf->trigger();
+    ASSERT_EQ(f.mensajes.archivosPropuestos.size(), 1);
+    EXPECT_TRUE(f.mensajes.archivosPropuestos[0].endsWith("/4817_20100000001_2015_002.pdf"))
+        << f.mensajes.archivosPropuestos[0].toStdString();
+    EXPECT_EQ(hojasPdf(d.filePath("rango.pdf")), 2);
+    EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.textos().join("|").toStdString();
+    // Cancelled: nothing written, nothing said.
+    v.accGuardarPdf->trigger();
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{"rango.pdf"});
+    EXPECT_TRUE(f.mensajes.entradas.empty());
+}
+
+TEST(Previa, ElNombreDelPdfSoloTomaLoSeguroDeLosDatos) {
+    Sesion s;
+    s.NumDocActual = "../../etc/x y";
+    s.EjercicioActual = "2024";
+    EXPECT_EQ(NombrePdfPropuesto(s), "4817_______etc_x_y_2024.pdf");
+    s.NumDocActual = "20100000001";
+    s.CorrelEnviada = "001";
+    EXPECT_EQ(NombrePdfPropuesto(s), "4817_20100000001_2024.pdf"); // a registered one has no sending
+    s.EsEnviada = true;
+    EXPECT_EQ(NombrePdfPropuesto(s), "4817_20100000001_2024_001.pdf");
 }
