@@ -11,6 +11,7 @@ pkgs=(
   fonts-liberation poppler-utils
   xvfb xdotool x11-utils imagemagick
   xdg-utils
+  desktop-file-utils dpkg-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do
