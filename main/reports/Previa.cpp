@@ -30,6 +30,7 @@ RecorridoPaginas::Paso RecorridoPaginas::tomar(const RegistroReporte& r) {
     default:
         break;
     }
+    if (r.esDibujo()) paginasArchivo = qMax(paginasArchivo, r.pagina + 1);
     if (!r.esDibujo() || !rango.incluye(r.pagina)) return Paso::Nada;
     Paso paso = Paso::Dibujo;
     if (r.pagina > nroHoja) {
@@ -61,6 +62,7 @@ bool PaginasReporte::abrir(const QString& ruta, const RangoPaginas& rango) {
     recorrido_ = RecorridoPaginas();
     recorrido_.rango = rango;
     inicios_.assign(1, 0);
+    paginas_.assign(1, -1);
     indexado_ = 0;
     completo_ = false;
     decodificada_ = -1;
@@ -82,8 +84,15 @@ bool PaginasReporte::leerUna() {
         return false;
     }
     indexado_ = lector_.posicion();
-    if (const auto r = LeerLineaReporte(linea))
-        if (recorrido_.tomar(*r) == RecorridoPaginas::Paso::NuevaSuperficie) inicios_.push_back(inicio);
+    if (const auto r = LeerLineaReporte(linea)) {
+        const auto paso = recorrido_.tomar(*r);
+        if (paso == RecorridoPaginas::Paso::NuevaSuperficie) {
+            inicios_.push_back(inicio);
+            paginas_.push_back(r->pagina);
+        } else if (paso == RecorridoPaginas::Paso::Dibujo && paginas_.back() < 0) {
+            paginas_.back() = r->pagina;
+        }
+    }
     return true;
 }
 

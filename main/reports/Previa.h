@@ -44,6 +44,7 @@ struct RecorridoPaginas {
     RangoPaginas rango;
     int nroHoja = 0; // report page of the surface last created
     int nHojas = 0;
+    int paginasArchivo = 0; // the highest page of any drawing record plus one, in the range or not
     std::optional<QColor> fondo;
     enum class Paso { Nada, Dibujo, NuevaSuperficie };
     Paso tomar(const RegistroReporte& r);
@@ -77,12 +78,19 @@ public:
     // The background and the forecast, from the tags read so far.
     QColor fondo() const;
     int nHojas() const { return recorrido_.nHojas; }
+    // The report page (from 0) that surface n shows; 0 for a surface not found.
+    int paginaDeSuperficie(int n) const {
+        return n >= 0 && n < int(paginas_.size()) && paginas_[size_t(n)] >= 0 ? paginas_[size_t(n)] : 0;
+    }
+    // Pages of the whole report as far as it has been read (all of them once completo()).
+    int paginasArchivo() const { return recorrido_.paginasArchivo; }
 
 private:
     bool leerUna(); // one more line into the index; false at the end of the file
     LectorLineasReporte lector_;
     RecorridoPaginas recorrido_;
     std::vector<qint64> inicios_{0}; // where each surface's lines begin; surface 0 from the start
+    std::vector<int> paginas_{-1};   // the report page each surface shows (-1: none drawn yet)
     qint64 indexado_ = 0;            // where the index goes on reading
     bool completo_ = false;
     int decodificada_ = -1;
