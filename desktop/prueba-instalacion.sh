@@ -42,6 +42,12 @@ corre() { # program version
 }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 for p in rw4817 KVTRegDe act4817 4817REP Integrador; do corre "$raiz/usr/bin/$p" "$version"; done
+# The launcher starts only the two modules of the menu, nothing named from outside.
+set +e
+QT_QPA_PLATFORM=offscreen "$raiz/usr/bin/Integrador" --modulo ../../bin/sh >/dev/null 2>&1
+r=$?
+set -e
+[ $r -eq 2 ] || falla "Integrador --modulo with another name: exit $r"
 
 # A first use from the desktop menu: a family made in the user's home, the module installed, then
 # the launcher stays open (ended here by the timeout).
