@@ -1,0 +1,162 @@
+// Several workstations on one family database at once, as real processes: one saves a declaration
+// again and again, one imports a package again and again, three number reports. Nothing any of
+// them stored may be lost, half written or given twice.
+#include "Configuracion.h"
+#include "DeclaracionPrueba.h"
+#include "Estacion.h"
+#include "Exportar.h"
+#include "Importar.h"
+#include "Numeros.h"
+#include "Reportes.h"
+
+#include <QSet>
+#include <QTextStream>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace kvt;
+
+namespace {
+
+const QString kGuardado = QStringLiteral("20131312955"); // the declarant whose 2014 declaration is saved
+constexpr int kVeces = 12;
+constexpr int kNumeradores = 3;
+
+// The workstation's session on the family of RW000.INI; a lock held by another one is waited for
+// as long as the programs wait.
+bool conectar(Sesion& s) {
+    LeerConfiguracion(s);
+    s.NumeroFormulario = QStringLiteral("4817");
+    s.PrimeraVez = false;
+    if (const ErrorMotor e = ConectarBaseDatos(s, 15000)) {
+        std::fprintf(stderr, "%d %s\n", e.numero, qPrintable(e.descripcion));
+        return false;
+    }
+    return true;
+}
+
+int fallo(const ErrorMotor& e) {
+    std::fprintf(stderr, "%d %s\n", e.numero, qPrintable(e.descripcion));
+    return 1;
+}
+
+// Saves the declaration with 1 and 3 properties in turn, as the form does: the work table, then
+// the declaration.
+const bool grabar = registrarEstacion("grabar", [](const QStringList&) {
+    Sesion s;
+    if (!conectar(s)) return 3;
+    Grabacion g;
+    g.declaracion.tipDoc = QStringLiteral("06 RUC");
+    g.declaracion.numDoc = kGuardado.leftJustified(15) + QStringLiteral("ESTACION");
+    g.declaracion.periodo = QStringLiteral("2014");
+    g.declaracion.tipDecl = QStringLiteral("01   PERSONA NATURAL");
+    g.declaracion.domicilio = QStringLiteral("1   DOMICILIADO");
+    g.nombre = QStringLiteral("ESTACION");
+    for (int vez = 0; vez < kVeces; ++vez) {
+        g.numPredDecl = vez % 2 ? 3 : 1;
+        {
+            BaseDatos::Transaccion t(s.BaseDatos);
+            if (t.error()) return fallo(t.error());
+            if (ErrorMotor e = s.BaseDatos.ejecutar(QStringLiteral("DELETE FROM TMPF4817DET"))) return fallo(e);
+            for (int i = 1; i <= g.numPredDecl; ++i)
+                if (ErrorMotor e = s.BaseDatos.ejecutar(
+                        QStringLiteral("INSERT INTO TMPF4817DET (correl_pred, tipo_predio, cod_pais, ind_uso_pred, "
+                                       "ind_per_repr) VALUES (?, '01', '9589', '1', '0')"),
+                        {i}))
+                    return fallo(e);
+            if (ErrorMotor e = t.confirmar()) return fallo(e);
+        }
+        if (ErrorMotor e = GrabarDeclaracion(s, g)) return fallo(e);
+    }
+    return 0;
+});
+
+// Imports the package named by the first argument, answering yes to replacing the declaration.
+const bool importar = registrarEstacion("importar", [](const QStringList& a) {
+    Sesion s;
+    if (!conectar(s)) return 3;
+    for (int vez = 0; vez < kVeces; ++vez) {
+        MensajesGrabados respuestas;
+        respuestas.respuestas = {Respuesta::Si, Respuesta::Si};
+        s.mensajes = &respuestas;
+        Importador imp(s, QStringLiteral("Importar"));
+        if (!imp.ImportaPaquete(prueba::kRuc, QStringLiteral("2020"), a.value(0))) {
+            std::fprintf(stderr, "%s\n", qPrintable(respuestas.textos().join(u'|')));
+            return 1;
+        }
+    }
+    return 0;
+});
+
+// Registers reports under both codes in turn and prints each file name it was given.
+const bool numerar = registrarEstacion("numerar", [](const QStringList&) {
+    Sesion s;
+    if (!conectar(s)) return 3;
+    QTextStream salida(stdout);
+    for (int vez = 0; vez < kVeces; ++vez) {
+        ErrorMotor e;
+        const QString nombre =
+            RegistrarReporte(s, vez % 2 ? kReporteResumenEnvio : kReporteDeclaracion, 6, kGuardado, &e);
+        if (e) return fallo(e);
+        salida << nombre << Qt::endl;
+    }
+    return 0;
+});
+
+class VariasEstaciones : public FamiliaMotores {};
+KVT_EN_MOTORES(VariasEstaciones);
+
+TEST_P(VariasEstaciones, NadaSePierdeNiSeRepite) {
+    prueba::familiaConModulo(f);
+    prueba::declaracionCompleta(f);
+    std::vector<EntradaPaquete> entradas;
+    ASSERT_FALSE(leerDeclaracionPaquete(f.sesion, prueba::kRuc, QStringLiteral("2020"), &entradas));
+    const QString paquete = f.carpeta() + QStringLiteral("PR%1%2.ZIP").arg(prueba::kRuc, QStringLiteral("2020"));
+    ASSERT_FALSE(escribirPaquete(paquete, entradas));
+    const QString importada = prueba::foto(f.sesion.BaseDatos, false);
+
+    std::vector<std::unique_ptr<QProcess>> estaciones;
+    auto arrancar = [&](const QString& trabajo, const QStringList& argumentos = {}) {
+        estaciones.push_back(std::make_unique<QProcess>());
+        arrancarEstacion(*estaciones.back(), trabajo, argumentos);
+    };
+    arrancar(QStringLiteral("grabar"));
+    arrancar(QStringLiteral("importar"), {paquete});
+    for (int i = 0; i < kNumeradores; ++i)
+        arrancar(QStringLiteral("numerar"));
+
+    QStringList nombres;
+    for (std::size_t i = 0; i < estaciones.size(); ++i) {
+        QProcess& p = *estaciones[i];
+        ASSERT_TRUE(p.waitForFinished(240000)) << i;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << i;
+        EXPECT_EQ(p.exitCode(), 0) << i << ": " << p.readAllStandardError().toStdString();
+        nombres << QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Every report number given once, each stored, the sequence of each code without a gap.
+    EXPECT_EQ(nombres.size(), kNumeradores * kVeces);
+    EXPECT_EQ(QSet<QString>(nombres.begin(), nombres.end()).size(), nombres.size());
+    EXPECT_EQ(f.contar(QStringLiteral("SPOOL")), nombres.size());
+    for (const QString& codigo : {kReporteResumenEnvio, kReporteDeclaracion}) {
+        const int n = f.contar(QStringLiteral("SPOOL"), QStringLiteral("CodRep = ?"), {codigo});
+        EXPECT_EQ(f.sesion.BaseDatos.valor(QStringLiteral("SELECT max(Secuencia) FROM SPOOL WHERE CodRep = ?"), {codigo})
+                      .toString(),
+                  CerosIzquierda(n, 6));
+    }
+    // The saved declaration is one whole save: its header and as many properties as it counts.
+    const QVariantList clave{kGuardado, QStringLiteral("2014")};
+    const QString donde = QStringLiteral("tip_doc_d = 6 AND doc_id_d = ? AND periodo = ?");
+    EXPECT_EQ(f.contar(QStringLiteral("CAB"), donde, clave), 1);
+    const int predios =
+        f.sesion.BaseDatos.valor(QStringLiteral("SELECT num_pred_decl FROM F4817CAB WHERE ") + donde, clave).toInt();
+    EXPECT_EQ(predios, 3); // the last save
+    EXPECT_EQ(f.contar(QStringLiteral("F4817DET"), donde, clave), predios);
+    // The imported declaration is the package's, once.
+    QStringList sinGuardada;
+    for (const QString& l : prueba::foto(f.sesion.BaseDatos, false).split(u'\n'))
+        if (!l.contains(kGuardado)) sinGuardada << l;
+    EXPECT_EQ(sinGuardada.join(u'\n'), importada);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "Estacion.h"
+
+#include <QCoreApplication>
+#include <map>
+
+namespace kvt {
+
+namespace {
+std::map<QString, TrabajoEstacion>& trabajos() {
+    static std::map<QString, TrabajoEstacion> t;
+    return t;
+}
+} // namespace
+
+bool registrarEstacion(const char* nombre, TrabajoEstacion trabajo) {
+    trabajos()[QString::fromLatin1(nombre)] = std::move(trabajo);
+    return true;
+}
+
+const TrabajoEstacion* trabajoEstacion(const QString& nombre) {
+    const auto it = trabajos().find(nombre);
+    return it == trabajos().end() ? nullptr : &it->second;
+}
+
+void arrancarEstacion(QProcess& p, const QString& nombre, const QStringList& argumentos) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("KVT_ESTACION"), nombre);
+    p.setProcessEnvironment(entorno);
+    p.start(QCoreApplication::applicationFilePath(), argumentos);
+}
+
+} // namespace kvt
