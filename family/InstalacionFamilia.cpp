@@ -1,5 +1,7 @@
 #include "InstalacionFamilia.h"
 
+#include "MigracionServidor.h"
+
 #include "Ayuda.h"
 #include "Configuracion.h"
 #include "EsquemaFamilia.h"
@@ -233,13 +235,16 @@ int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStr
                     const QDateTime& ahora) {
     const QString uso = QStringLiteral(
         "Uso: kvtbase instalar CARPETA [--usuario NOMBRE] [--tipo T] [--reemplazar]\n"
-        "       [--servidor HOST|CARPETA_SOCKET [--puerto N] [--usuario-bd NOMBRE] [--base NOMBRE]]");
+        "       [--servidor HOST|CARPETA_SOCKET [--puerto N] [--usuario-bd NOMBRE] [--base NOMBRE]]\n"
+        "     kvtbase migrar-servidor ARCHIVO.MDB --servidor HOST|CARPETA_SOCKET [--puerto N]\n"
+        "       [--usuario-bd NOMBRE] [--base NOMBRE]");
     if (argumentos.size() == 1 &&
         (argumentos[0] == QLatin1String("--help") || argumentos[0] == QLatin1String("-h"))) {
         salida << uso << Qt::endl;
         return 0;
     }
-    if (argumentos.isEmpty() || argumentos[0] != QLatin1String("instalar")) {
+    const bool migrar = !argumentos.isEmpty() && argumentos[0] == QLatin1String("migrar-servidor");
+    if (argumentos.isEmpty() || (argumentos[0] != QLatin1String("instalar") && !migrar)) {
         errores << uso << Qt::endl;
         return 2;
     }
@@ -295,9 +300,22 @@ int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStr
     if (!servidor && (!puerto.isEmpty() || !o.servidor.usuario.isEmpty() || !o.servidor.base.isEmpty()))
         hayCarpeta = false;
     if (servidor && o.servidor.base.isEmpty()) o.servidor.base = kBaseServidor;
+    // Moving to the server takes the file and the server, nothing of an installation.
+    if (migrar && (!servidor || o.reemplazar || !o.usuario.isEmpty() || o.tipo != QLatin1String("0")))
+        hayCarpeta = false;
     if (!hayCarpeta) {
         errores << uso << Qt::endl;
         return 2;
+    }
+    if (migrar) {
+        const ResultadoMigracionServidor m = migrarAServidor(o.carpeta, o.servidor);
+        for (const QString& h : m.hechos)
+            salida << h << Qt::endl;
+        if (!m.ok) {
+            errores << QStringLiteral("kvtbase: ") << m.error << Qt::endl;
+            return 1;
+        }
+        return 0;
     }
     const ResultadoInstalacion r = instalarFamilia(o);
     if (!r.ok) {

@@ -44,7 +44,9 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o);
 QString nombreLogin();
 
 // The command line "instalar CARPETA [--usuario NOMBRE] [--tipo T] [--reemplazar] [--servidor HOST
-// [--puerto N] [--usuario-bd NOMBRE] [--base NOMBRE]]" (arguments without the program name). Returns the exit code: 0 done, 1 refused or failed, 2 bad usage.
+// [--puerto N] [--usuario-bd NOMBRE] [--base NOMBRE]]", or "migrar-servidor ARCHIVO --servidor HOST
+// [--puerto N] [--usuario-bd NOMBRE] [--base NOMBRE]" (migrarAServidor), arguments without the
+// program name. Returns the exit code: 0 done, 1 refused or failed, 2 bad usage.
 int ejecutarKvtbase(const QStringList& argumentos, QTextStream& salida, QTextStream& errores,
                     const QDateTime& ahora = QDateTime::currentDateTime());
 

@@ -6,6 +6,7 @@
 #include "InstalacionFamilia.h"
 #include "ReferenciasFamilia.h"
 #include "ServidorPrueba.h"
+#include "TablasModulo.h"
 #include "TextoWin.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -414,4 +416,84 @@ TEST_P(KvtbaseServidor, OtraEstacionSeUneALaFamiliaDelServidor) {
     for (const QStringList& args : {QStringList{"--base", "x"}, QStringList{"--servidor", "h", "--puerto", "0"},
                                     QStringList{"--servidor", "h", "--puerto", "x"}, QStringList{"--servidor"}})
         EXPECT_EQ(otra.correr(QStringList{"instalar", otra.familia() + "2"} + args), 2) << args.join(' ');
+}
+
+namespace {
+
+// Every row of every table, each value as text or <null>, rows sorted within a table.
+QStringList todasLasFilas(BaseDatos& bd) {
+    QStringList todo;
+    QStringList tablas = bd.tablas();
+    tablas.sort(Qt::CaseInsensitive);
+    for (const QString& t : tablas) {
+        QStringList filas;
+        QSqlQuery q = bd.consultar(QStringLiteral("SELECT * FROM ") + citar(t));
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+            filas << t.toUpper() + u':' + v.join(u'|');
+        }
+        filas.sort();
+        todo << filas;
+    }
+    return todo;
+}
+
+} // namespace
+
+// An office moves its family file to the server: every table with every row, or nothing at all.
+TEST(Kvtbase, MigrarServidorCopiaTodoONada) {
+    FamiliaPrueba f;
+    f.referencias();
+    ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
+    f.sql("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre, Tipo_ingreso) VALUES (6, '20100070970', "
+          "'ANA', 'O''BRIEN SAC', 1), (1, '12345678', 'ANA', NULL, 2)");
+    f.sql("INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred, referencia) VALUES "
+          "(6, '20100070970', '2020', '4817', 1, 'ÑANDÚ')");
+    // A table of another module, spelled in mixed case, with a real number and a key of its own.
+    f.sql("CREATE TABLE Correl_Tasas (Tip_doc_d INTEGER, Doc_id_d TEXT, Tasa REAL, Nota VARCHAR(10), "
+          "PRIMARY KEY (Tip_doc_d, Doc_id_d))");
+    f.sql("INSERT INTO Correl_Tasas VALUES (6, '20100070970', 1.5, 'x'), (1, '12345678', NULL, '')");
+    BasePrueba destino;
+    if (!destino.sinServidor.isEmpty()) GTEST_SKIP() << destino.sinServidor.toStdString();
+    const QStringList servidor{"--servidor", destino.datos.host, "--usuario-bd", destino.datos.usuario, "--base",
+                               destino.datos.base};
+    Instalacion in;
+
+    // A row the server cannot take (a text in an integer column, which SQLite kept) stops the copy:
+    // the server's database stays empty.
+    f.sql("INSERT INTO Correl_Tasas VALUES ('seis', 'X', 0, '')");
+    EXPECT_EQ(in.correr(QStringList{"migrar-servidor", f.rutaBase()} + servidor), 1);
+    EXPECT_TRUE(in.errores.contains("No se copió nada")) << in.errores.toStdString();
+    {
+        BaseDatos bd;
+        ASSERT_TRUE(bd.abrirServidor(destino.datos).ok());
+        EXPECT_EQ(bd.tablas(), QStringList());
+    }
+    f.sql("DELETE FROM Correl_Tasas WHERE Doc_id_d = 'X'");
+
+    ASSERT_EQ(in.correr(QStringList{"migrar-servidor", f.rutaBase()} + servidor), 0) << in.errores.toStdString();
+    EXPECT_TRUE(in.salida.contains("CONT: 2 filas")) << in.salida.toStdString();
+    EXPECT_TRUE(in.salida.contains("Correl_Tasas: 2 filas")) << in.salida.toStdString();
+    BaseDatos bd;
+    ASSERT_TRUE(bd.abrirServidor(destino.datos).ok());
+    const QStringList antes = todasLasFilas(f.sesion.BaseDatos);
+    EXPECT_GT(antes.size(), 100);
+    EXPECT_EQ(todasLasFilas(bd), antes);
+    // The family programs work there: the module's rules hold on the copied tables.
+    EXPECT_EQ(bd.ejecutar("INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl_pred) VALUES "
+                          "(6, '20100070970', '2020', '4817', 1)")
+                  .numero,
+              kErrClaveDuplicada);
+
+    // A database that has tables already is never written into.
+    EXPECT_EQ(in.correr(QStringList{"migrar-servidor", f.rutaBase()} + servidor), 1);
+    EXPECT_TRUE(in.errores.contains("no está vacía")) << in.errores.toStdString();
+    EXPECT_EQ(todasLasFilas(bd), antes);
+    // The file and the server are both needed, and nothing of an installation goes with them.
+    for (const QStringList& malos : {QStringList{"migrar-servidor", f.rutaBase()},
+                                     QStringList{"migrar-servidor", "--servidor", "h"},
+                                     QStringList{"migrar-servidor", f.rutaBase(), "--reemplazar", "--servidor", "h"}})
+        EXPECT_EQ(in.correr(malos), 2) << malos.join(' ').toStdString();
 }

@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                            d.ruc11 = "20100070971";
                            return d;
                        }(),
-                       "El número de RUC no es válido", Campo::Ruc11})));
+                       "El número de RUC no es válido", Campo::Ruc11})),
+    [](const auto& i) { return std::string(nombreMotor(std::get<0>(i.param))) + "_" + std::to_string(i.index); });
 
 TEST_P(RegistroMotores, RucDeOtroUsuarioSeRechazaNombrandolo) {
     preparar(f);
@@ -326,4 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, UsuarioSinMayusculas,
                                            CasoUsuario{"ADMIN", "0", {"A", "B", "C"}},
                                            CasoUsuario{"Admin", "0", {"A", "B", "C"}},
                                            CasoUsuario{"ana", "1", {"B"}}, CasoUsuario{"ANA", "1", {"B"}},
-                                           CasoUsuario{"ANAS", "1", {}}, CasoUsuario{"Luis", "1", {"C"}})));
+                                           CasoUsuario{"ANAS", "1", {}}, CasoUsuario{"Luis", "1", {"C"}})),
+                         [](const auto& i) {
+                             return std::string(nombreMotor(std::get<0>(i.param))) + "_" + std::to_string(i.index);
+                         });
