@@ -314,12 +314,14 @@ void frmPreview::aplicarZoom() {
     }
     escala = qMax(escala, 0.05 / kTwipsPorPixel);
     if (!qFuzzyCompare(escala, picPrevia->escala())) {
-        // The point at the middle of the view stays in the middle.
+        // The point at the middle of the view stays in the middle; a view at the top or the left
+        // edge of the page stays there (the page's header is what one reads first).
+        const bool arriba = vsbPic->value() == 0, izquierda = HScroll1->value() == 0;
         const double mx = (HScroll1->value() + picFondo->viewport()->width() / 2.0) / picPrevia->width();
         const double my = (vsbPic->value() + picFondo->viewport()->height() / 2.0) / picPrevia->height();
         picPrevia->fijarEscala(escala);
-        HScroll1->setValue(qRound(mx * picPrevia->width() - picFondo->viewport()->width() / 2.0));
-        vsbPic->setValue(qRound(my * picPrevia->height() - picFondo->viewport()->height() / 2.0));
+        HScroll1->setValue(izquierda ? 0 : qRound(mx * picPrevia->width() - picFondo->viewport()->width() / 2.0));
+        vsbPic->setValue(arriba ? 0 : qRound(my * picPrevia->height() - picFondo->viewport()->height() / 2.0));
     }
     const QSignalBlocker b(cboZoom);
     if (ajuste_ == Ajuste::Ancho) {

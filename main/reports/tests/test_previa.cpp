@@ -316,6 +316,7 @@ TEST(Previa, LaVistaSigueALaVentanaYElZoomALaVista) {
     EXPECT_EQ(v.ajuste(), frmPreview::Ajuste::Ancho);
     EXPECT_EQ(v.cboZoom->currentText(), "Ajustar al ancho");
     EXPECT_NEAR(v.picPrevia->width(), v.picFondo->viewport()->width(), 1);
+    EXPECT_EQ(v.vsbPic->value(), 0); // a page read from its top stays at its top
     EXPECT_EQ(v.HScroll1->maximum(), 0);
     EXPECT_GT(v.vsbPic->maximum(), 0);
     QTest::keyClick(v.cboZoom, Qt::Key_Down);
