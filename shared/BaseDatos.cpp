@@ -1,11 +1,19 @@
 #include "BaseDatos.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <QThread>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <sqlite3.h>
 
 namespace kvt {
 
@@ -19,6 +27,71 @@ constexpr std::size_t kMaximoPreparadas = 256;
 bool esBloqueo(int codigo) {
     return codigo == 5 || codigo == 6 || codigo == 8 || codigo == 14;
 }
+
+// SQLite's result code and text with the family's numbers and words; the engine's text is kept
+// apart, for the trace.
+ErrorMotor traducirSQLite(int codigo, const QString& texto) {
+    const QString t = texto.toLower();
+    const int primario = codigo & 0xff;
+    ErrorMotor e;
+    if (t.contains(QLatin1String("no such table")))
+        e = {kErrTablaNoExiste, kTextoTablaNoExiste};
+    else if (t.contains(QLatin1String("already exists")))
+        e = {kErrTablaExiste, kTextoTablaExiste};
+    else if (t.contains(QLatin1String("unique constraint failed")) ||
+             t.contains(QLatin1String("primary key must be unique")))
+        e = {kErrClaveDuplicada, kTextoClaveDuplicada};
+    else if (esBloqueo(primario) || t.contains(QLatin1String("database is locked")) ||
+             t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")))
+        e = {kErrBloqueada, kTextoBloqueada};
+    else if (primario == SQLITE_CONSTRAINT)
+        e = {codigo == 0 ? 1 : codigo, t.contains(QLatin1String("not null")) ? kTextoFaltaValor : kTextoRegla};
+    else if (primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB)
+        e = {codigo, kTextoDanada};
+    else if (primario == SQLITE_FULL)
+        e = {codigo, kTextoLleno};
+    else if (primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN)
+        e = {codigo, kTextoLectura};
+    else
+        e = {codigo == 0 ? 1 : codigo, kTextoOtro};
+    e.motor = texto;
+    return e;
+}
+
+// The error a connection of our own (a copy's file) reports.
+ErrorMotor errorDe(sqlite3* bd, int codigo) {
+    const QString texto = QString::fromUtf8(bd ? sqlite3_errmsg(bd) : sqlite3_errstr(codigo));
+    ErrorMotor e = traducirSQLite(codigo, texto);
+    e.codigo = QString::number(codigo);
+    return e;
+}
+
+// Copies the whole database `de` into `a` with the engine's backup, in one step, so that the copy
+// is one consistent state of `de`. A lock held by another program is waited for until `hasta`.
+int copiarPaginas(sqlite3* a, sqlite3* de, const QDeadlineTimer& hasta) {
+    sqlite3_backup* b = sqlite3_backup_init(a, "main", de, "main");
+    if (!b) return sqlite3_errcode(a);
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_backup_step(b, -1);
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && !hasta.hasExpired()) {
+            sqlite3_sleep(20);
+            continue;
+        }
+        break;
+    }
+    const int fin = sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? fin : rc;
+}
+
+// A connection of our own to another database file than the open one.
+struct ConexionPropia {
+    sqlite3* bd = nullptr;
+    int abrir(const QString& ruta, int modo) {
+        return sqlite3_open_v2(QFile::encodeName(ruta).constData(), &bd, modo, nullptr);
+    }
+    ~ConexionPropia() { sqlite3_close_v2(bd); }
+};
 } // namespace
 
 ErrorMotor traducirError(const QSqlError& e) {
@@ -27,22 +100,35 @@ ErrorMotor traducirError(const QSqlError& e) {
     bool ok = false;
     int codigo = e.nativeErrorCode().toInt(&ok);
     if (!ok) codigo = 1;
-    const QString t = texto.toLower();
-    if (t.contains(QLatin1String("no such table")))
-        return {kErrTablaNoExiste, QStringLiteral("No se encuentra la tabla: ") + texto};
-    if (t.contains(QLatin1String("already exists")))
-        return {kErrTablaExiste, QStringLiteral("La tabla ya existe: ") + texto};
-    if (t.contains(QLatin1String("unique constraint failed")) ||
-        t.contains(QLatin1String("primary key must be unique")))
-        return {kErrClaveDuplicada,
-                QStringLiteral("Los cambios solicitados no se realizaron porque crearían valores duplicados "
-                               "en la clave principal: ") +
-                    texto};
-    if (esBloqueo(codigo) || t.contains(QLatin1String("database is locked")) ||
-        t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")))
-        return {kErrBloqueada,
-                QStringLiteral("La base de datos está bloqueada o no se puede escribir: ") + texto};
-    return {codigo == 0 ? 1 : codigo, texto};
+    ErrorMotor r = traducirSQLite(codigo, texto);
+    if (!e.driverText().isEmpty() && e.driverText() != texto) r.motor = e.driverText() + QStringLiteral(": ") + texto;
+    r.codigo = e.nativeErrorCode();
+    return r;
+}
+
+namespace {
+std::function<void(const QString&)>& bitacora() {
+    static std::function<void(const QString&)> b;
+    return b;
+}
+} // namespace
+
+void ponerBitacora(std::function<void(const QString& linea)> b) {
+    bitacora() = std::move(b);
+}
+
+void anotarErrorMotor(const ErrorMotor& e, const QString& donde) {
+    if (e.ok()) return;
+    QString linea = QStringLiteral("Error %1").arg(e.numero);
+    if (!e.codigo.isEmpty()) linea += QStringLiteral(" (%1)").arg(e.codigo);
+    if (!donde.isEmpty()) linea += QStringLiteral(" en ") + donde;
+    linea += QStringLiteral(": ") + (e.motor.isEmpty() ? e.descripcion : e.motor);
+    if (bitacora()) {
+        bitacora()(linea);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", linea.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 QString citar(const QString& identificador) {
@@ -72,7 +158,7 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
         db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kvt4817"));
         if (!db.open()) {
             ErrorMotor e = traducirErrorMotor(Motor::PostgreSQL, db.lastError());
-            if (e.ok()) e = {kErrBloqueada, db.lastError().text()};
+            if (e.ok()) e = {kErrBloqueada, kTextoBloqueada, {}, db.lastError().text()};
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nombre_);
             return e;
@@ -81,6 +167,7 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
     motor_ = Motor::PostgreSQL;
     servidor_ = d;
     ruta_ = d.descripcion();
+    esperaMs_ = esperaMs;
     // A lock held by another workstation is waited for as long as SQLite's busy timeout would.
     for (const QString& sql : {QStringLiteral("SET lock_timeout = %1").arg(std::max(esperaMs, 1)),
                                QStringLiteral("SET client_min_messages = warning")})
@@ -119,7 +206,21 @@ ErrorMotor BaseDatos::abrir(const QString& ruta, int esperaMs) {
 }
 
 ErrorMotor BaseDatos::crear(const QString& ruta) {
-    return conectar(ruta, true, 2000);
+    return conectar(ruta, true, kEsperaBloqueo);
+}
+
+int BaseDatos::esperarBloqueo(void* p, int veces) {
+    auto* bd = static_cast<BaseDatos*>(p);
+    const qint64 ahora = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    if (veces == 0) bd->esperaDesde_ = ahora;
+    if (ahora - bd->esperaDesde_ >= bd->esperaMs_) return 0;
+    // Short naps of a random length, tried again and again: SQLite's own wait sleeps up to 100 ms
+    // between tries and keeps missing the moment a program that commits back to back lets go of
+    // its lock, so that program starves every other one.
+    QThread::usleep(250 + QRandomGenerator::global()->bounded(1750));
+    return 1;
 }
 
 ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
@@ -134,14 +235,16 @@ ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
         uri.setQuery(crear ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
         db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(esperaMs));
+        esperaMs_ = esperaMs;
         if (!db.open()) {
             ErrorMotor e = traducirError(db.lastError());
-            if (e.ok()) e = {kErrBloqueada, db.lastError().text()};
+            if (e.ok()) e = {kErrBloqueada, kTextoBloqueada, {}, db.lastError().text()};
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nombre_);
             return e;
         }
     }
+    if (auto* h = static_cast<sqlite3*>(manejadorSQLite())) sqlite3_busy_handler(h, &BaseDatos::esperarBloqueo, this);
     ruta_ = info.absoluteFilePath();
     // Prove now that the file can be written: take the write lock and give it back.
     if (!crear && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())) {
@@ -156,6 +259,51 @@ ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
     }
     ejecutar(QStringLiteral("ROLLBACK"));
     return {};
+}
+
+void* BaseDatos::manejadorSQLite() const {
+    if (motor_ != Motor::SQLite || !abierta()) return nullptr;
+    const QVariant h = conexion().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+ErrorMotor BaseDatos::copiarA(const QString& destino) {
+    auto* fuente = static_cast<sqlite3*>(manejadorSQLite());
+    if (!fuente)
+        return {kErrArchivoNoEncontrado, QStringLiteral("No hay una base de datos abierta en este equipo que copiar.")};
+    const QString temporal =
+        QStringLiteral("%1.%2.kvt-copia").arg(destino).arg(QCoreApplication::applicationPid());
+    QFile::remove(temporal);
+    ErrorMotor e;
+    {
+        ConexionPropia copia;
+        int rc = copia.abrir(temporal, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (rc != SQLITE_OK) e = errorDe(copia.bd, rc);
+        else if ((rc = copiarPaginas(copia.bd, fuente, QDeadlineTimer(esperaMs_))) != SQLITE_OK)
+            e = errorDe(nullptr, rc);
+    }
+    // rename() puts the finished copy in place at once, over an older file of that name.
+    if (e.ok() && std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
+        e = {kErrArchivoNoEncontrado, QStringLiteral("No se pudo escribir la copia '%1'.").arg(destino)};
+    if (e) QFile::remove(temporal);
+    return e;
+}
+
+ErrorMotor BaseDatos::reemplazarCon(const QString& origen) {
+    auto* destino = static_cast<sqlite3*>(manejadorSQLite());
+    if (!destino)
+        return {kErrArchivoNoEncontrado, QStringLiteral("No hay una base de datos abierta en este equipo que reemplazar.")};
+    if (enTransaccion_)
+        return {kErrBloqueada, QStringLiteral("La base de datos no se puede reemplazar dentro de una transacción.")};
+    if (!QFileInfo(origen).isFile())
+        return {kErrArchivoNoEncontrado, QStringLiteral("No se encuentra el archivo '%1'.").arg(origen)};
+    preparadas_.clear(); // no statement of ours keeps a read open on the database being replaced
+    ConexionPropia fuente;
+    int rc = fuente.abrir(origen, SQLITE_OPEN_READONLY);
+    if (rc != SQLITE_OK) return errorDe(fuente.bd, rc);
+    rc = copiarPaginas(destino, fuente.bd, QDeadlineTimer(esperaMs_));
+    return rc == SQLITE_OK ? ErrorMotor{} : errorDe(nullptr, rc);
 }
 
 template <class Leer>
