@@ -1,5 +1,6 @@
 // rw4817: start-up checks, then the main window, whose loading reads the configuration and opens
 // the database. Each dialog's part of the program hands its opener to the main window here.
+#include "AbrirExportar.h"
 #include "AbrirPredio.h"
 #include "Aplicacion.h"
 #include "Arranque.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         if (m.sesion().ModoAccion != 0) return;
         abrirFormulario(m, &m, nullptr);
     });
+    principal.fijarDialogo(kvt::MDIFrm::Dialogo::Exportar, kvt::AbrirExportar);
     principal.fijarDialogo(kvt::MDIFrm::Dialogo::Importar, [](kvt::MDIFrm& m) {
         kvt::FrmImportaDetPredios d(m.sesion(), m.barraEstado(), &m);
         d.exec();

@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(
   cmake g++ make pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-translations-l10n
   postgresql
   libzip-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3

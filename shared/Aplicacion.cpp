@@ -1,6 +1,8 @@
 #include "Aplicacion.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace kvt {
 
@@ -15,6 +17,14 @@ std::unique_ptr<QCoreApplication> crearAplicacionSinVentana(int& argc, char** ar
 void prepararAplicacion(const QString& nombre) {
     QCoreApplication::setOrganizationName(QStringLiteral("KVT"));
     QCoreApplication::setApplicationName(nombre);
+    // Qt's own windows (the file chooser, the context menu of a text field) speak Spanish like ours;
+    // without the translation package installed they stay in English.
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
 }
 
 } // namespace kvt

@@ -26,7 +26,7 @@ struct Sesion {
     // rw4817
     QString NumeroFormulario = QStringLiteral("4817");
     int EjercicioNoDomiciliado = 2015;
-    int ModoAccion = 0; // 0 new, 1 modify or show, 2 printing, 3 delete
+    int ModoAccion = 0; // 0 new, 1 modify or show, 2 printing, 3 delete, 4 export
     bool EsEnviada = false;
     QString CorrelEnviada, NumeroOrden, NumeroControl;
     QString ModoPredio; // "0" new, "1" modify

@@ -153,6 +153,14 @@ int extraerPaquete(const QString& zip, const QString& carpeta, const QStringList
     return escritos;
 }
 
+std::vector<ArchivoPaquete> archivosPaquete(bool noDomiciliado) {
+    std::vector<ArchivoPaquete> l{{QStringLiteral("F4817CAB"), QStringLiteral("CAB.TXT")},
+                                  {QStringLiteral("F4817COMP"), QStringLiteral("COM.TXT")},
+                                  {QStringLiteral("F4817DET"), QStringLiteral("DET.TXT")}};
+    if (noDomiciliado) l.push_back({QStringLiteral("F4817NODOM"), QStringLiteral("NDM.TXT")});
+    return l;
+}
+
 bool cortarCampos(const QString& linea, int n, QStringList* campos) {
     campos->clear();
     qsizetype desde = 0;
@@ -163,6 +171,38 @@ bool cortarCampos(const QString& linea, int n, QStringList* campos) {
         desde = sep + 1;
     }
     return true;
+}
+
+std::optional<QString> lineaPaquete(const TablaModulo& tabla, const QVariantList& valores, int* columna) {
+    QString linea;
+    for (int i = 0; i < int(tabla.columnas.size()); ++i) {
+        const QVariant& v = valores.value(i);
+        QString campo;
+        if (!v.isNull() && tabla.columnas[size_t(i)].tipo == TipoColumna::Fecha) {
+            // SQLite hands the ISO text back, the server a date.
+            const QDate dia = v.typeId() == QMetaType::QDate       ? v.toDate()
+                              : v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+                                                                   : QDate::fromString(v.toString().left(10), Qt::ISODate);
+            campo = dia.isValid() ? dia.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+        } else if (!v.isNull()) {
+            campo = v.toString();
+        }
+        if (campo.contains(u'|') || campo.contains(u'\r') || campo.contains(u'\n')) {
+            if (columna) *columna = i;
+            return std::nullopt;
+        }
+        linea += campo;
+        linea += u'|';
+    }
+    return linea;
+}
+
+QByteArray bytesArchivoPaquete(const QStringList& lineas) {
+    QString texto;
+    for (const QString& l : lineas) texto += l + QStringLiteral("\r\n");
+    const QByteArray win = aWin1252(texto);
+    if (desdeUtf8oWin1252(win) == texto) return win;
+    return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
 }
 
 std::optional<QString> leerArchivoPaquete(const TablaModulo& tabla, const QString& nombreArchivo,
@@ -305,8 +345,7 @@ void Importador::fallo(const QString& primera, const QString& motivo) {
 bool Importador::Descomprime(const QString& sArchZip, const QString& carpeta, const QString& ruc,
                              const QString& anio) {
     QStringList nombres;
-    for (const char* suf : {"CAB.TXT", "COM.TXT", "DET.TXT", "NDM.TXT"})
-        nombres << nombrePaquete(ruc, anio, QString::fromLatin1(suf));
+    for (const ArchivoPaquete& a : archivosPaquete()) nombres << nombrePaquete(ruc, anio, a.sufijo);
     QString motivo;
     const int n = extraerPaquete(sArchZip, carpeta, nombres, &motivo);
     if (n >= 1) return true;
@@ -399,12 +438,11 @@ bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const Q
     } soltar{progreso_};
 
     struct Parte {
-        const char* tabla;
-        const char* sufijo;
+        ArchivoPaquete archivo;
         std::vector<QVariantList> filas;
     };
-    std::vector<Parte> partes{{"F4817CAB", "CAB.TXT", {}}, {"F4817COMP", "COM.TXT", {}}, {"F4817DET", "DET.TXT", {}}};
-    if (PeriodoNoDomValido(anio)) partes.push_back({"F4817NODOM", "NDM.TXT", {}});
+    std::vector<Parte> partes;
+    for (ArchivoPaquete& a : archivosPaquete(PeriodoNoDomValido(anio))) partes.push_back({std::move(a), {}});
 
     {
         // The unpacked files live only while they are read, in a folder of this import alone, so that
@@ -417,8 +455,8 @@ bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const Q
         }
         if (!Descomprime(zip, carpeta->path(), ruc, anio)) return false;
         for (Parte& p : partes) {
-            const QString ruta = carpeta->filePath(nombrePaquete(ruc, anio, QString::fromLatin1(p.sufijo)));
-            if (const auto motivo = LeeTabla(QString::fromLatin1(p.tabla), ruta, ruc, &p.filas)) {
+            const QString ruta = carpeta->filePath(nombrePaquete(ruc, anio, p.archivo.sufijo));
+            if (const auto motivo = LeeTabla(p.archivo.tabla, ruta, ruc, &p.filas)) {
                 fallo(kNoImportada, *motivo);
                 return false;
             }
@@ -436,8 +474,7 @@ bool Importador::ImportaPaquete(const QString& ruc, const QString& anio, const Q
         if (t.error()) motivo = motivoMotor(t.error());
         for (const Parte& p : partes)
             if (!motivo)
-                motivo = ImportaTabla(QString::fromLatin1(p.tabla),
-                                      nombrePaquete(ruc, anio, QString::fromLatin1(p.sufijo)), p.filas, ruc);
+                motivo = ImportaTabla(p.archivo.tabla, nombrePaquete(ruc, anio, p.archivo.sufijo), p.filas, ruc);
         if (!motivo) motivo = grabarCab(ruc, anio);
         if (!motivo)
             if (const ErrorMotor fin = t.confirmar()) motivo = motivoMotor(fin);

@@ -60,9 +60,28 @@ std::unique_ptr<QTemporaryDir> carpetaPrivada(const QString& base);
 int extraerPaquete(const QString& zip, const QString& carpeta, const QStringList& nombres,
                    QString* error = nullptr);
 
+// The package's text files, in the order the import reads them: which table each holds, under the
+// suffix of its name. The non-domiciled file belongs only to the years with non-domiciled data.
+struct ArchivoPaquete {
+    QString tabla;
+    QString sufijo;
+};
+std::vector<ArchivoPaquete> archivosPaquete(bool noDomiciliado = true);
+
 // A line of a package text file cut into `n` fields, each closed by "|"; text after the n-th "|"
 // is ignored. False when the line has fewer than n separators.
 bool cortarCampos(const QString& linea, int n, QStringList* campos);
+
+// One row of `tabla` (its values in column order) as a line of a package text file, the reverse of
+// cortarCampos and leerArchivoPaquete: every value followed by "|", Null as an empty field, dates
+// as "dd/mm/yyyy". The format has no escape, so a value holding "|" or a line end cannot travel:
+// then nothing, with the column's index in *columna.
+std::optional<QString> lineaPaquete(const TablaModulo& tabla, const QVariantList& valores, int* columna = nullptr);
+
+// The lines as the bytes of a package text file, each closed by CR LF: Windows-1252, the family's
+// own, unless a character has no place there or the bytes would read back as UTF-8; then UTF-8 with
+// its byte-order mark. leerArchivoPaquete reads both.
+QByteArray bytesArchivoPaquete(const QStringList& lineas);
 
 // The declaration every line of a package must belong to.
 struct ClaveImportacion {

@@ -75,6 +75,8 @@ Textos textos(bool enviada, int modo) {
         return {"&Modificar", "Seleccione la Declaración que desea modificar :", "Modificar Declaraciones"};
     case 3:
         return {"&Eliminar", "Seleccione la Declaración que desea eliminar :", "Eliminar Declaraciones"};
+    case 4:
+        return {"E&xportar", "Seleccione la Declaración que desea exportar :", "Exportar Declaraciones"};
     default:
         return {"&Modificar", "Seleccione la Declaración que desea actualizar :", "Actualizar Declaraciones"};
     }
@@ -176,8 +178,9 @@ SelectorDeclaraciones::SelectorDeclaraciones(Sesion& s, BarradeEstadoKVT* barra,
     EntradaDialogo::dejarEnter(grdContrib);
     EntradaDialogo::aplicar(this, nullptr, grdContrib);
 
-    // Showing a declaration needs the declaration form; without it only deleting is offered.
-    if (s.ModoAccion == 1 && !abrir_) CmdOpciones[0]->setEnabled(false);
+    // Showing and exporting a declaration need the part of the program that does it; without it only
+    // deleting is offered.
+    if ((s.ModoAccion == 1 || s.ModoAccion == 4) && !abrir_) CmdOpciones[0]->setEnabled(false);
     fijarContextoAyuda(this, enviada ? 1013 : 1012);
     resize((enviada ? 9195 : 7755) / 15, 4530 / 15);
     CentrarFormulario(principal, this);
@@ -269,16 +272,17 @@ void SelectorDeclaraciones::fijarEnviada() {
 void SelectorDeclaraciones::accion() {
     fijarEnviada();
     if (!CmdOpciones[0]->isEnabled() || filaActual() < 0) return;
-    if (s_.ModoAccion == 1)
-        abrirFormulario();
+    if (s_.ModoAccion == 1 || s_.ModoAccion == 4)
+        entregarElegida();
     else if (s_.ModoAccion == 3)
         eliminar();
 }
 
-void SelectorDeclaraciones::abrirFormulario() {
+void SelectorDeclaraciones::entregarElegida() {
     if (!abrir_) return;
     setEnabled(false);
-    // The hourglass lasts while the form loads: it goes when the form's own event loop starts.
+    // The hourglass lasts while the form loads (or the export reads the declaration): it goes when
+    // the next window's own event loop starts.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto puesto = std::make_shared<bool>(true);
     auto quitar = [puesto] {

@@ -1,7 +1,8 @@
 #pragma once
 // The pickers of declarations: FrmContAbrir lists the registered ones, FrmContAbrirE the sent ones.
-// Opened by the main window with ModoAccion 1 (modify, or show a sent one) or 3 (delete) and
-// EsEnviada set; modify and show hand the chosen declaration to the declaration form.
+// Opened by the main window with ModoAccion 1 (modify, or show a sent one), 3 (delete) or 4 (export
+// a registered one) and EsEnviada set; modify and show hand the chosen declaration to the
+// declaration form, export to the exporter, both through `abrir`.
 #include "BarradeEstadoKVT.h"
 #include "Declaraciones.h"
 
@@ -31,7 +32,8 @@ public:
 
 protected:
     // `principal`: the main window, over which the picker is centred; `barra` its status line
-    // (may be null); `abrir` opens the declaration form (unset: the action of mode 1 is unavailable).
+    // (may be null); `abrir` opens the declaration form, or exports in mode 4 (unset: the action of
+    // modes 1 and 4 is unavailable).
     SelectorDeclaraciones(Sesion& s, BarradeEstadoKVT* barra, QWidget* principal, AbrirDeclaracion abrir,
                           bool enviada);
     void showEvent(QShowEvent* e) override;
@@ -44,7 +46,7 @@ protected:
 private:
     void accion();
     void salir();
-    void abrirFormulario();
+    void entregarElegida();
     void eliminar();
     void alCambiarFila(int fila);
     void fijarEnviada();

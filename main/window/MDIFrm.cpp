@@ -85,6 +85,7 @@ MDIFrm::MDIFrm(Sesion& s, std::unique_ptr<Componente>* componente, QWidget* padr
     mnuEliminar = entrada(mnuDeclara, "mnuEliminar", "&Eliminar");
     mnuDeclara->addSeparator();
     mnuImportar = entrada(mnuDeclara, "mnuImportar", "Im&portar");
+    mnuExportar = entrada(mnuDeclara, "mnuExportar", "E&xportar");
     mnuImprimir = entrada(mnuDeclara, "mnuImprimir", "&Imprimir");
     mnuCopiar = entrada(mnuDeclara, "mnuCopiar", "&Copiar");
     mnuDeclara->addSeparator();
@@ -153,6 +154,7 @@ MDIFrm::MDIFrm(Sesion& s, std::unique_ptr<Componente>* componente, QWidget* padr
     conectar(mnuModificar, Dialogo::Registradas, 1, 0);
     conectar(mnuEliminar, Dialogo::Registradas, 3, 0);
     conectar(mnuImportar, Dialogo::Importar, -1, -1);
+    conectar(mnuExportar, Dialogo::Exportar, 4, 0);
     conectar(mnuImprimir, Dialogo::Imprimir, -1, 0);
     conectar(mnuCopiar, Dialogo::Copiar, -1, -1);
     conectar(mnuModificarE, Dialogo::Enviadas, 1, 1);

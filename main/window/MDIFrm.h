@@ -27,6 +27,7 @@ public:
         Registradas,
         Enviadas,
         Importar,
+        Exportar,
         Copiar,
         Imprimir,
         Consultas,
@@ -57,7 +58,7 @@ public:
     void Salir(bool liberarComponente = false);
 
     QMenu *mnuDeclara, *mnuDeclaraE, *mnuConsultas, *mnuayuda;
-    QAction *mnuNueva, *mnuModificar, *mnuEliminar, *mnuImportar, *mnuImprimir, *mnuCopiar, *mnuSalir;
+    QAction *mnuNueva, *mnuModificar, *mnuEliminar, *mnuImportar, *mnuExportar, *mnuImprimir, *mnuCopiar, *mnuSalir;
     QAction *mnuModificarE, *mnuEliminarE, *mnuImprimirE;
     QAction* mnuUIT;
     QAction *mnuContenido, *mnuAcercade;

@@ -1,4 +1,5 @@
 #include "Comunes.h"
+#include "DeclaracionPrueba.h"
 #include "FamiliaPrueba.h"
 #include "FrmImportaDetPredios.h"
 #include "GrabarDeclaracion.h"
@@ -29,7 +30,8 @@ using namespace kvt::textosImportar;
 
 namespace {
 
-const QString kRuc = QStringLiteral("20100000001");
+using prueba::foto;
+using prueba::kRuc;
 
 using Paquete = std::vector<std::pair<QByteArray, QByteArray>>; // entry name, content
 enum : size_t { kCab, kCom, kDet, kNdm };
@@ -88,19 +90,6 @@ Paquete paqueteBueno(const QString& anio = QStringLiteral("2020")) {
                                     "|C2C2C2|")})},
         {nombre(anio, "NDM.TXT"), lineas({k + QStringLiteral("9112|01|CALLE 1|01|X123|1980-03-04|ND0001|")})},
     };
-}
-
-// Every row of the declaration tables, in a text that tells types and Null apart.
-QString foto(BaseDatos& bd) {
-    QStringList todo;
-    for (const char* tabla : {"CAB", "F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"}) {
-        QStringList columnas;
-        for (const QString& c : bd.columnas(QLatin1String(tabla))) columnas << QStringLiteral("quote(%1)").arg(c);
-        QSqlQuery q = bd.consultar(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-                                       .arg(columnas.join(QStringLiteral(" || '|' || ")), QLatin1String(tabla)));
-        while (q.next()) todo << QLatin1String(tabla) + u':' + q.value(0).toString();
-    }
-    return todo.join(u'\n');
 }
 
 class Importacion : public ::testing::Test {
@@ -485,48 +474,8 @@ TEST_F(Importacion, cualquierFilaDeLaDeclaracionHacePreguntar) {
 // column's value followed by "|", Null as an empty field), comes back as the same rows.
 TEST(IdaYVuelta, unaDeclaracionGrabadaPorElFormularioVuelveIgual) {
     FamiliaPrueba f;
-    f.referencias();
-    for (const FilaParametro& p : filasParametroModulo()) f.parametro(p.numero, p.argumento, p.funcion);
-    ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
-    f.sesion.ModoPredio = QStringLiteral("0");
-    f.sesion.TipoCambioEjercicio = QStringLiteral("3.5");
-    DeclaracionPredio decl{QStringLiteral("2020"), QStringLiteral("2"), true, false, QStringLiteral("01"), 0};
-    DatosPredio casa;
-    casa.cboPais = QStringLiteral("9589 PERU");
-    casa.cmbTipoPredio = QStringLiteral("01 CASA");
-    casa.MkePeriodo = QStringLiteral("2010");
-    casa.TxtPorcPart = QStringLiteral("100.00");
-    casa.TxtArea = QStringLiteral("120.5");
-    casa.TxtValorSol = QStringLiteral("3500");
-    casa.TxtValor = {{106, QStringLiteral("150101")}, {108, QStringLiteral("CENTRO")}, {110, QStringLiteral("LIMA")},
-                     {111, QStringLiteral("123")}, {117, QStringLiteral("FRENTE AL PARQUE Ñ")}};
-    DatosPredio fuera = casa;
-    fuera.cboPais = QStringLiteral("2495 ESTADOS UNIDOS");
-    fuera.TxtValorDol = QStringLiteral("1000");
-    fuera.TxtValor.clear();
-    for (const DatosPredio& d : {casa, fuera}) ASSERT_TRUE(GrabarPredio(f.sesion, d, decl).ok());
-
-    Grabacion g;
-    g.declaracion.tipDoc = QStringLiteral("06 RUC");
-    g.declaracion.numDoc = kRuc + QStringLiteral("    EMPRESA");
-    g.declaracion.periodo = QStringLiteral("2020");
-    g.declaracion.tipDecl = QStringLiteral("02   SOCIEDAD CONYUGAL");
-    g.declaracion.domicilio = QStringLiteral("2   NO DOMICILIADO");
-    g.declaracion.tipDocCy = QStringLiteral("01 DNI");
-    g.declaracion.numDocCy = QStringLiteral("87654321");
-    g.declaracion.apePatCy = QStringLiteral("PEÑA");
-    g.declaracion.nombreCy = QStringLiteral("ANA");
-    g.declaracion.fecNacCy = QStringLiteral("02/03/1970");
-    g.nombre = QStringLiteral("ÑANDÚ SAC");
-    g.conyuge = true;
-    g.noDomiciliado.habilitado = true;
-    g.noDomiciliado.pais = QStringLiteral("2495        ESTADOS UNIDOS");
-    g.noDomiciliado.tipDoc = QStringLiteral("02 OTRO");
-    g.noDomiciliado.numDoc = QStringLiteral("X123");
-    g.noDomiciliado.tipResid = QStringLiteral("01 CASA");
-    g.noDomiciliado.dirLegal = QStringLiteral("MAIN ST 1");
-    g.numPredDecl = 2;
-    ASSERT_TRUE(GrabarDeclaracion(f.sesion, g).ok());
+    prueba::familiaConModulo(f);
+    prueba::declaracionCompleta(f);
     const QString antes = foto(f.sesion.BaseDatos);
 
     Paquete p;

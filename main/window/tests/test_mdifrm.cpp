@@ -29,8 +29,8 @@ struct Principal : FamiliaPrueba {
 
     // Every dialog replaced by one that notes the modes it was opened with.
     void registrarTodos() {
-        for (D d : {D::Declaracion, D::Registradas, D::Enviadas, D::Importar, D::Copiar, D::Imprimir,
-                    D::Consultas, D::AcercaDe})
+        for (D d : {D::Declaracion, D::Registradas, D::Enviadas, D::Importar, D::Exportar, D::Copiar,
+                    D::Imprimir, D::Consultas, D::AcercaDe})
             m.fijarDialogo(d, [this, d](MDIFrm& v) {
                 abiertos.push_back({d, v.sesion().ModoAccion, v.sesion().EsEnviada,
                                     QApplication::overrideCursor() != nullptr});
@@ -55,6 +55,7 @@ TEST(MDIFrm, cadaEntradaFijaLosModosYAbreSuDialogo) {
         {"mnuModificar", [](MDIFrm& m) { return m.mnuModificar; }, 1, 0, D::Registradas, true},
         {"mnuEliminar", [](MDIFrm& m) { return m.mnuEliminar; }, 3, 0, D::Registradas, true},
         {"mnuImportar", [](MDIFrm& m) { return m.mnuImportar; }, kSinCambio, kSinCambio, D::Importar, true},
+        {"mnuExportar", [](MDIFrm& m) { return m.mnuExportar; }, 4, 0, D::Exportar, true},
         {"mnuImprimir", [](MDIFrm& m) { return m.mnuImprimir; }, kSinCambio, 0, D::Imprimir, true},
         {"mnuCopiar", [](MDIFrm& m) { return m.mnuCopiar; }, kSinCambio, kSinCambio, D::Copiar, true},
         {"mnuModificarE", [](MDIFrm& m) { return m.mnuModificarE; }, 1, 1, D::Enviadas, true},
@@ -100,7 +101,8 @@ TEST(MDIFrm, cadaEntradaFijaLosModosYAbreSuDialogo) {
 TEST(MDIFrm, entradasSinDialogoDeshabilitadasYBarraPorPosicion) {
     Principal p;
     for (QAction* a :
-         {p.m.mnuNueva, p.m.mnuModificar, p.m.mnuEliminar, p.m.mnuImportar, p.m.mnuImprimir, p.m.mnuCopiar,
+         {p.m.mnuNueva, p.m.mnuModificar, p.m.mnuEliminar, p.m.mnuImportar, p.m.mnuExportar, p.m.mnuImprimir,
+          p.m.mnuCopiar,
           p.m.mnuModificarE, p.m.mnuEliminarE, p.m.mnuImprimirE, p.m.Botones[1], p.m.Botones[2],
           p.m.Botones[3], p.m.Botones[4], p.m.Botones[5], p.m.Botones[6], p.m.Botones[9]})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();

@@ -130,6 +130,7 @@ TEST(Selectores, textosYColumnasDeCadaModo) {
         {false, 1, "&Modificar",
          "Seleccione la Declaración que desea modificar :", "Modificar Declaraciones"},
         {false, 3, "&Eliminar", "Seleccione la Declaración que desea eliminar :", "Eliminar Declaraciones"},
+        {false, 4, "E&xportar", "Seleccione la Declaración que desea exportar :", "Exportar Declaraciones"},
         {false, 0, "&Modificar",
          "Seleccione la Declaración que desea actualizar :", "Actualizar Declaraciones"},
         {true, 1, "&Mostrar", "Seleccione la Declaración que desea mostrar :", "Ver Declaración Enviada"},
@@ -165,9 +166,12 @@ TEST(Selectores, textosYColumnasDeCadaModo) {
             EXPECT_TRUE(d->grdContrib->isColumnHidden(7));
         }
     }
-    // Without the declaration form, showing or modifying is not offered; deleting is.
-    f.sesion.ModoAccion = 1;
-    EXPECT_FALSE(FrmContAbrir(f.sesion, &f.barra, &f.principal).CmdOpciones[0]->isEnabled());
+    // Without the declaration form (or the exporter), showing, modifying and exporting are not
+    // offered; deleting is.
+    for (int modo : {1, 4}) {
+        f.sesion.ModoAccion = modo;
+        EXPECT_FALSE(FrmContAbrir(f.sesion, &f.barra, &f.principal).CmdOpciones[0]->isEnabled()) << modo;
+    }
     f.sesion.ModoAccion = 3;
     EXPECT_TRUE(FrmContAbrirE(f.sesion, &f.barra, &f.principal).CmdOpciones[0]->isEnabled());
 }
@@ -254,6 +258,18 @@ TEST(Selectores, laListaRegistradaActuaConEnterYSeOrdenaPorLasTresPrimerasColumn
     EXPECT_EQ(abiertas[0].numDoc, QStringLiteral("20100000002"));
     EXPECT_EQ(abiertas[0].periodo, QStringLiteral("2016"));
     EXPECT_EQ(abiertas[0].formulario, QStringLiteral("4817"));
+
+    // Exporting hands the chosen registered declaration over the same way.
+    f.sesion.ModoAccion = 4;
+    FrmContAbrir x(f.sesion, &f.barra, &f.principal,
+                   [&](QWidget*, const DeclaracionElegida& e) { abiertas.push_back(e); });
+    x.show();
+    x.grdContrib->selectRow(1);
+    x.CmdOpciones[0]->click();
+    ASSERT_EQ(abiertas.size(), 2u);
+    EXPECT_EQ(abiertas[1].numDoc, QStringLiteral("20100000001"));
+    EXPECT_EQ(abiertas[1].periodo, QStringLiteral("2015"));
+    EXPECT_EQ(f.sesion.ModoAccion, 4);
 }
 
 // From the keyboard alone: Enter in the list opens the declaration, Enter on a button the user
