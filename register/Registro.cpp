@@ -244,13 +244,15 @@ ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero) {
 
 ConsultaSql ConsultaListaDeclarantes(Sesion& s, std::optional<std::pair<int, QString>> despues, int limite) {
     // CONT leads the join so that its key index gives the order and each page reads only its rows.
+    // The document types are worked out once per page (a handful of rows), not again for every
+    // declarant: that was most of the page's time.
     ConsultaSql c;
-    c.sql = QStringLiteral(
-        "SELECT substr(P.Funcion, 32, 12) AS TipoDoc, C.Tip_doc_d, C.Doc_id_d, C.Nombre, C.Tipo_ingreso, "
-        "C.Apellido_p, C.Apellido_m, C.Nombre_1, '' AS Nombre_2 "
-        "FROM CONT AS C CROSS JOIN PARAM AS P "
-        "WHERE P.Numero = '044' AND trim(P.Argumento) <> '-' AND CAST(trim(P.Argumento) AS INTEGER) = "
-        "C.Tip_doc_d");
+    c.sql =
+        QStringLiteral("WITH T (Tipo, TipoDoc) AS MATERIALIZED (SELECT CAST(trim(Argumento) AS INTEGER), "
+                       "substr(Funcion, 32, 12) FROM PARAM WHERE Numero = '044' AND trim(Argumento) <> '-') "
+                       "SELECT T.TipoDoc, C.Tip_doc_d, C.Doc_id_d, C.Nombre, C.Tipo_ingreso, "
+                       "C.Apellido_p, C.Apellido_m, C.Nombre_1, '' AS Nombre_2 "
+                       "FROM CONT AS C CROSS JOIN T WHERE T.Tipo = C.Tip_doc_d");
     if (TipoUsuario(s) != QLatin1String("0")) {
         c.sql += QStringLiteral(" AND ") + mismoUsuario(QStringLiteral("C.Usuario"));
         c.valores << s.UsuarioSistema;

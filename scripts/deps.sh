@@ -6,7 +6,7 @@ pkgs=(
   cmake g++ make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-translations-l10n
   postgresql
-  libzip-dev libxcb1-dev
+  libzip-dev libxcb1-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3
   fonts-liberation
   xvfb xdotool x11-utils imagemagick

@@ -1,11 +1,14 @@
 #include "BaseDatos.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace kvt {
 
@@ -19,7 +22,69 @@ constexpr std::size_t kMaximoPreparadas = 256;
 bool esBloqueo(int codigo) {
     return codigo == 5 || codigo == 6 || codigo == 8 || codigo == 14;
 }
+
+// A failure of a statement run on the SQLite handle, put as Qt's SQLite driver puts it (its text,
+// the engine's message, the result code), so that it translates to the same engine number.
+QSqlError errorSqlite(sqlite3* db, const char* texto, QSqlError::ErrorType tipo, int codigo) {
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", texto),
+                     QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(db))), tipo,
+                     QString::number(codigo));
+}
+
+// What Qt's drivers take for NULL: besides a null QVariant, a null text, byte array, date or time.
+bool esNulo(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime*>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// One value bound as Qt's SQLite driver binds it. A text or byte array held by `v` is bound in
+// place: `v` outlives the statement's run, and the bindings are cleared after it.
+int enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (esNulo(v)) return sqlite3_bind_null(st, i);
+    const auto texto = [&](const QString& t, void (*copia)(void*)) {
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), copia);
+    };
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::QDateTime:
+        return texto(v.toDateTime().toString(Qt::ISODateWithMs), SQLITE_TRANSIENT);
+    case QMetaType::QTime:
+        return texto(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")), SQLITE_TRANSIENT);
+    case QMetaType::QString:
+        return texto(*static_cast<const QString*>(v.constData()), SQLITE_STATIC);
+    default:
+        return texto(v.toString(), SQLITE_TRANSIENT);
+    }
+}
 } // namespace
+
+void BaseDatos::Finalizar::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
 
 ErrorMotor traducirError(const QSqlError& e) {
     if (e.type() == QSqlError::NoError) return {};
@@ -61,7 +126,8 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
     cerrar();
     const QString driver = QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver))
-        return {kErrBloqueada, QStringLiteral("No está instalado el controlador de base de datos %1.").arg(driver)};
+        return {kErrBloqueada,
+                QStringLiteral("No está instalado el controlador de base de datos %1.").arg(driver)};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, nombre_);
         db.setHostName(d.host);
@@ -92,6 +158,8 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
 
 void BaseDatos::cerrar() {
     preparadas_.clear(); // every statement goes before its connection
+    sentencias_.clear();
+    sqlite_ = nullptr;
     if (QSqlDatabase::contains(nombre_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(nombre_, false);
@@ -141,6 +209,9 @@ ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
         }
     }
     ruta_ = info.absoluteFilePath();
+    const QVariant handle = conexion().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
     // Prove now that the file can be written: take the write lock and give it back.
     if (!crear && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())) {
         cerrar();
@@ -202,7 +273,56 @@ ErrorMotor BaseDatos::conPreparadaSinPunto(const QString& sql, const QVariantLis
 }
 
 ErrorMotor BaseDatos::ejecutar(const QString& sql, const QVariantList& valores) {
+    if (sqlite_) return ejecutarSqlite(sql, valores);
     return conPreparada(sql, valores, [](QSqlQuery&) {});
+}
+
+ErrorMotor BaseDatos::ejecutarSqlite(const QString& sql, const QVariantList& valores) {
+    auto it = sentencias_.find(sql);
+    if (it == sentencias_.end()) {
+        sqlite3_stmt* st = nullptr;
+        const void* resto = nullptr;
+        const int rc =
+            sqlite3_prepare16_v2(sqlite_, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, &resto);
+        std::unique_ptr<sqlite3_stmt, Finalizar> sentencia(st);
+        if (rc != SQLITE_OK)
+            return traducirError(
+                errorSqlite(sqlite_, "Unable to execute statement", QSqlError::StatementError, rc));
+        if (resto && !QString(static_cast<const QChar*>(resto)).trimmed().isEmpty())
+            return traducirError(errorSqlite(sqlite_, "Unable to execute multiple statements at a time",
+                                             QSqlError::StatementError, SQLITE_MISUSE));
+        if (!st)
+            return traducirError(
+                QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
+                          QStringLiteral("No query"), QSqlError::ConnectionError));
+        if (sentencias_.size() >= kMaximoPreparadas) sentencias_.clear();
+        it = sentencias_.emplace(sql, std::move(sentencia)).first;
+    }
+    sqlite3_stmt* st = it->second.get();
+    QSqlError fallo;
+    if (sqlite3_bind_parameter_count(st) != valores.size()) {
+        fallo = QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"), QString(),
+                          QSqlError::StatementError);
+    } else {
+        for (qsizetype i = 0; i < valores.size() && !fallo.isValid(); ++i)
+            if (const int rc = enlazar(st, int(i) + 1, valores[i]); rc != SQLITE_OK)
+                fallo = errorSqlite(sqlite_, "Unable to bind parameters", QSqlError::StatementError, rc);
+    }
+    if (!fallo.isValid()) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ERROR) // the generic code: the statement's own one comes with the reset
+            fallo =
+                errorSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, sqlite3_reset(st));
+        else if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fallo = errorSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, rc);
+    }
+    // No read lock outlives the call, and no value stays bound to the kept statement.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (!fallo.isValid()) return {};
+    // A statement that failed is not trusted again: the next call prepares it anew.
+    sentencias_.erase(it);
+    return traducirError(fallo);
 }
 
 QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
@@ -302,8 +422,10 @@ ErrorMotor BaseDatos::Transaccion::confirmar() {
     if (!activa_) return error_.ok() ? ErrorMotor{1, QStringLiteral("No hay transacción activa.")} : error_;
     bd_.enTransaccion_ = false;
     ErrorMotor e = bd_.ejecutar(QStringLiteral("COMMIT"));
-    if (e.ok()) activa_ = false;
-    else bd_.enTransaccion_ = true;
+    if (e.ok())
+        activa_ = false;
+    else
+        bd_.enTransaccion_ = true;
     return e;
 }
 

@@ -13,6 +13,9 @@
 #include <optional>
 #include <unordered_map>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace kvt {
 
 // An engine error with the numbers the programs react to (the family's historic engine numbers):
@@ -110,6 +113,13 @@ private:
     ErrorMotor conPreparada(const QString& sql, const QVariantList& valores, Leer&& leer);
     template <class Leer>
     ErrorMotor conPreparadaSinPunto(const QString& sql, const QVariantList& valores, Leer&& leer);
+    // SQLite: ejecutar's statements are compiled, bound and run by SQLite itself on the same
+    // connection. Qt's binding builds a placeholder name and looks it up for every value, which
+    // cost more than storing the row; the values reach the engine exactly as Qt's driver binds them.
+    struct Finalizar {
+        void operator()(sqlite3_stmt* s) const;
+    };
+    ErrorMotor ejecutarSqlite(const QString& sql, const QVariantList& valores);
     ErrorMotor conectar(const QString& ruta, bool crear, int esperaMs);
     // Inside a transaction the server refuses every statement after a failed one; a savepoint
     // around each statement undoes only the failed one, as SQLite does.
@@ -119,6 +129,8 @@ private:
     QString ruta_;
     Motor motor_ = Motor::SQLite;
     std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
+    sqlite3* sqlite_ = nullptr; // the connection's own handle, while open on SQLite
+    std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalizar>> sentencias_;
     bool enTransaccion_ = false; // a Transaccion is open
 };
 
