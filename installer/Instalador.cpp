@@ -113,23 +113,23 @@ const char* const kCamposEnvio[] = {"",         "tabla_o",     "tabla_d",    "ta
                                     "obliga",   "c_tip_doc_d", "c_doc_id_d", "c_Formulario", "c_periodo",
                                     "c_estado", "c_envio",     "c_semana"};
 
-// A plain decimal number, written back as a whole number where it is one.
+// A plain decimal number, written back as a whole number where it is one. The sending columns are
+// whole-number columns on either engine: a number beyond their range (an endless row of digits
+// reads as infinity) is no number for them.
 std::optional<QVariant> numero(const QString& campo) {
     static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     const QString t = campo.trimmed();
     if (!forma.match(t).hasMatch()) return std::nullopt;
-    const double d = QLocale::c().toDouble(t);
-    if (std::abs(d) < 1e15 && d == std::floor(d)) return QVariant(qint64(d));
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d) || d < kMinimoNumeroEnvio || d > kMaximoNumeroEnvio) return std::nullopt;
+    if (d == std::floor(d)) return QVariant(qint64(d));
     return QVariant(d);
 }
 
-struct LineaEnvio {
-    QString tablaO, tablaD, tablaExt;
-    QVariantList numeros; // fields 5 to 13
-};
+} // namespace
 
-// The fields of one line, or the reason it cannot be used.
-std::optional<LineaEnvio> leerLineaEnvio(const QString& linea, QString* motivo) {
+std::optional<LineaEnvio> LeerLineaEnvio(const QString& linea, QString* motivo) {
     QStringList campos = linea.split(u'|');
     // Each field is followed by "|"; the empty rest after the last one is not a field.
     if (campos.last().trimmed().isEmpty()) campos.removeLast();
@@ -147,13 +147,29 @@ std::optional<LineaEnvio> leerLineaEnvio(const QString& linea, QString* motivo) 
                           .arg(i + 1)
                           .arg(QString::fromLatin1(kCamposEnvio[i]),
                                pequeno ? QStringLiteral("un número entero de 0 a 255")
-                                       : QStringLiteral("un número"));
+                                       : QStringLiteral("un número de %1 a %2")
+                                             .arg(qint64(kMinimoNumeroEnvio))
+                                             .arg(qint64(kMaximoNumeroEnvio)));
             return std::nullopt;
         }
         l.numeros << *n;
     }
     return l;
 }
+
+std::vector<LineaEnvpre> LeerEnvpre(const QStringList& lineas) {
+    std::vector<LineaEnvpre> r;
+    for (int i = 0; i < lineas.size(); ++i) {
+        if (lineas[i].trimmed().isEmpty()) break;
+        LineaEnvpre l;
+        l.numero = i + 1;
+        l.linea = LeerLineaEnvio(lineas[i], &l.motivo);
+        r.push_back(std::move(l));
+    }
+    return r;
+}
+
+namespace {
 
 void registrarEnvio(Instalacion& in, Sesion& s) {
     const QString ruta =
@@ -164,13 +180,12 @@ void registrarEnvio(Instalacion& in, Sesion& s) {
                  QStringLiteral("; no se registran las tablas de envío del formulario."));
         return;
     }
-    for (int i = 0; i < lineas.size(); ++i) {
-        if (lineas[i].trimmed().isEmpty()) break;
-        QString motivo;
-        const auto l = leerLineaEnvio(lineas[i], &motivo);
+    for (const LineaEnvpre& leida : LeerEnvpre(lineas)) {
+        const std::optional<LineaEnvio>& l = leida.linea;
         if (!l) {
-            in.aviso(
-                QStringLiteral("envpre.txt, línea %1: %2; la línea no se registra.").arg(i + 1).arg(motivo));
+            in.aviso(QStringLiteral("envpre.txt, línea %1: %2; la línea no se registra.")
+                         .arg(leida.numero)
+                         .arg(leida.motivo));
             continue;
         }
         bool error = false;

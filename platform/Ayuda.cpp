@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -219,9 +220,12 @@ bool instalarAyuda(const QString& archivo) {
     const QString paginas = paginasAyuda();
     if (paginas.isEmpty()) return false;
     QDir().mkpath(QFileInfo(archivo).absolutePath());
-    QFile f(archivo);
+    // Two programs of the family may start at once, and either may open the help while the other
+    // writes it: the file appears whole, under its name, or not at all.
+    QSaveFile f(archivo);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    return f.write(paginas.toUtf8()) >= 0 && f.flush();
+    const QByteArray datos = paginas.toUtf8();
+    return f.write(datos) == datos.size() && f.commit();
 }
 
 } // namespace kvt

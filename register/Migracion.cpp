@@ -1,6 +1,7 @@
 #include "Migracion.h"
 
 #include "Comunes.h"
+#include "TablasModulo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,6 +63,26 @@ std::vector<FilaCatalogo> leerCatalogo(BaseDatos& bd, ErrorMotor& e) {
     return filas;
 }
 
+// For each column of the table, whether a Null of the old rows is copied as the empty text, as the
+// old engine copied every Null. Only a text column whose rules take "" gets it: a date or a number
+// stays Null, and so does the module's control value, which may be Null but never "". Otherwise a
+// declaration stored without a birth date could not be moved at all.
+std::vector<bool> vaciosComoTexto(BaseDatos& bd, const QString& real, int columnas) {
+    std::vector<bool> texto;
+    const TablaModulo* modulo = tablaModulo(real);
+    if (modulo && int(modulo->columnas.size()) == columnas) {
+        for (const ColumnaModulo& c : modulo->columnas)
+            texto.push_back(c.tipo == TipoColumna::Texto &&
+                            c.nombre.compare(QLatin1String("cnumero"), Qt::CaseInsensitive) != 0);
+        return texto;
+    }
+    QSqlQuery q = bd.consultar(consultaTiposColumnas(bd.motor()), {real});
+    while (q.next())
+        texto.push_back(tipoTexto(bd.motor(), q.value(1).toString()));
+    texto.resize(size_t(columnas), false);
+    return texto;
+}
+
 // The state of one migration while its statements run.
 class Migracion {
 public:
@@ -77,12 +98,17 @@ public:
         const int maximo = static_cast<int>(catalogo.size());
         int valor = 0;
         if (maximo > 0 && progreso) progreso(0, maximo);
+        // A table listed twice (in any case) is copied once: a second copy would collide with the
+        // first, or double the rows of a table without a key.
+        QSet<QString> copiadas;
         for (const FilaCatalogo& f : catalogo) {
             if (!f.declarante) continue;
             if (!f.claves.trimmed().isEmpty()) {
                 const QString real = bd_.tablaReal(f.tabla);
-                if (!real.isEmpty() && (e = copiarFilasRuc(f.tabla, real, f.claves.trimmed().toInt())))
-                    return e;
+                if (!real.isEmpty() && !copiadas.contains(real.toUpper())) {
+                    copiadas.insert(real.toUpper());
+                    if ((e = copiarFilasRuc(f.tabla, real, f.claves.trimmed().toInt()))) return e;
+                }
             }
             valor = qMin(valor + 1, maximo);
             if (progreso) progreso(valor, maximo);
@@ -108,14 +134,14 @@ private:
             if (e) return e;
         }
         const QString tabla = nombre.toUpper();
+        const std::vector<bool> vacioTexto =
+            filas.empty() ? std::vector<bool>{} : vaciosComoTexto(bd_, real, filas.front().count());
         for (QSqlRecord& fila : filas) {
             const int ultima = fila.count() - 1;
             QVariantList valores;
             for (int i = 0; i <= ultima; ++i) {
                 QVariant v = fila.value(i);
-                // Empty texts stay texts, as the rows of the old RUC were written.
-                if (v.isNull() && (i == ultima || fila.field(i).metaType().id() == QMetaType::QString))
-                    v = QStringLiteral("");
+                if (v.isNull() && vacioTexto[size_t(i)]) v = QStringLiteral("");
                 valores << v;
             }
             valores[1] = nuevo_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need.
 # Quiet when everything is already there; apt-get update only when something is missing.
+# `deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with its libFuzzer and sanitizer runtimes.
 set -euo pipefail
 pkgs=(
   cmake g++ make pkg-config ccache
@@ -11,7 +12,11 @@ pkgs=(
   fonts-liberation
   xvfb xdotool x11-utils imagemagick
   xdg-utils
+  desktop-file-utils dpkg-dev
 )
+if [ "${1:-}" = fuzz ]; then
+  pkgs+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

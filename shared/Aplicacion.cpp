@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kvt {
 
@@ -17,6 +19,11 @@ std::unique_ptr<QCoreApplication> crearAplicacionSinVentana(int& argc, char** ar
 void prepararAplicacion(const QString& nombre) {
     QCoreApplication::setOrganizationName(QStringLiteral("KVT"));
     QCoreApplication::setApplicationName(nombre);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KVT_VERSION));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--version"))) {
+        std::printf("%s %s\n", qPrintable(nombre), KVT_VERSION);
+        std::exit(0);
+    }
     // Qt's own windows (the file chooser, the context menu of a text field) speak Spanish like ours;
     // without the translation package installed they stay in English.
     auto* qt = new QTranslator(QCoreApplication::instance());

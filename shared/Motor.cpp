@@ -73,6 +73,20 @@ QStringList inicioTransaccion(Motor m) {
     return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(4817)")};
 }
 
+QString consultaTiposColumnas(Motor m) {
+    if (m == Motor::SQLite) return QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid");
+    return QStringLiteral("SELECT column_name, data_type FROM information_schema.columns WHERE table_schema = "
+                          "current_schema() AND table_name = ? ORDER BY ordinal_position");
+}
+
+bool tipoTexto(Motor m, const QString& declarado) {
+    const QString t = declarado.toUpper();
+    if (m == Motor::SQLite)
+        return t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+               t.contains(QLatin1String("TEXT"));
+    return t == QLatin1String("TEXT") || t == QLatin1String("CHARACTER VARYING") || t == QLatin1String("CHARACTER");
+}
+
 QVariant valorParaMotor(Motor m, const QVariant& v) {
     if (m == Motor::SQLite || v.isNull()) return v;
     switch (v.typeId()) {

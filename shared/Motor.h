@@ -43,6 +43,12 @@ QString tipoColumna(Motor m, TipoColumna t);
 QString condicionEntero(Motor m, const QString& columna, int desde, int hasta);
 QString condicionFecha(Motor m, const QString& columna);
 
+// The statement that lists a table's columns in their order as (name, declared type), the table's
+// name bound as its one value; and whether a declared type is a text type (SQLite's rule: a type
+// naming CHAR, CLOB or TEXT; on the server the character types).
+QString consultaTiposColumnas(Motor m);
+bool tipoTexto(Motor m, const QString& declarado);
+
 // Upserts need nothing here: both engines take INSERT ... ON CONFLICT (key) DO NOTHING and
 // DO UPDATE SET c = excluded.c; write those rather than SQLite's INSERT OR IGNORE / OR REPLACE.
 

@@ -8,6 +8,7 @@
 #include "TextoWin.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 namespace kvt {
@@ -23,9 +24,9 @@ QString textoConSigno(int n) {
 
 void trazar(const Sesion& s, const QString& linea) {
     QFile f(unirRuta(s.RutaSistema, QStringLiteral("Trace.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    f.write(aWin1252(linea));
-    f.write("\r\n", 2);
+    // One write of the whole line in append mode: lines of two runs at once never interleave.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
+    f.write(aWin1252(linea) + "\r\n");
 }
 
 // The declaration query; its text in the family's form goes to the trace.
@@ -125,12 +126,25 @@ QString CampoFueraDeCarpeta(const LineaComandoResumen& lc) {
                                                              {"periodo", &lc.periodo},
                                                              {"código", &lc.codigo},
                                                              {"número de control", &lc.control}};
+    // A control character (a line end above all) makes a name that other programs cannot list or
+    // open, and would break the message and the trace lines that quote it.
+    auto esControl = [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+               c.category() == QChar::Separator_Paragraph;
+    };
+    auto control = [&](const QString& v) { return std::any_of(v.begin(), v.end(), esControl); };
     for (const auto& [nombre, valor] : campos)
-        if (valor->contains(u'/') || valor->contains(u'\\') || valor->contains(QLatin1String("..")))
+        if (valor->contains(u'/') || valor->contains(u'\\') || valor->contains(QLatin1String("..")) ||
+            control(*valor)) {
+            QString visible;
+            for (QChar c : *valor)
+                visible += esControl(c) ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                               : QString(c);
             return QStringLiteral(
                        "Línea de comandos no válida: el %1 \"%2\" no puede formar parte de un nombre de "
                        "archivo. No se generó el resumen de envío.")
-                .arg(QString::fromUtf8(nombre), *valor);
+                .arg(QString::fromUtf8(nombre), visible);
+        }
     // A cut line names the summary after whatever is left, down to an eight-digit name that can be
     // a registered report's file; the launcher always passes every position.
     if (lc.control.size() < 8)
@@ -208,10 +222,11 @@ ResultadoResumen GenerarResumenEnvio(Sesion& s, const LineaComandoResumen& lc) {
         return ResultadoResumen::CopiaFallida;
     }
 
-    // And the copy in the work folder.
+    // And the copy in the work folder, with the same lines. Written under a temporary name and then
+    // renamed, as every file here: two summaries of one declaration at once (the launcher of two
+    // workstations) each replace the file whole, and a reader never sees it half-written.
     const QString rutaTmp = s.RutaTemporal + lc.nombreBase() + QStringLiteral(".TXT");
-    QFile::remove(rutaTmp);
-    if (!QFile::copy(rutaTxt, rutaTmp)) {
+    if (!escribirArchivoWin(rutaTmp, lineas)) {
         s.msg().error(QStringLiteral("Impresión"),
                       QStringLiteral("Error Técnico : (75) No se pudo copiar el resumen a ") + rutaTmp);
         return ResultadoResumen::CopiaFallida;

@@ -30,7 +30,8 @@ QString PeriodoConsulta(const QString& periodo);
 QString PeriodoMostrado(const QString& periodo);
 
 // The message refusing a command line whose form, period, code or control number could lead a file
-// name out of its folder (a folder separator or ".."), or that is cut short of its 36 characters;
+// name out of its folder (a folder separator or "..") or holds a control character (a line end),
+// or that is cut short of its 36 characters;
 // "" when the line is safe.
 QString CampoFueraDeCarpeta(const LineaComandoResumen& lc);
 

@@ -192,6 +192,8 @@ TEST_F(InstaladorTest, LineasMalasDeEnvpreSeAvisanYSeSaltan) {
             QStringLiteral("X|F4817COMP|F4817COMP|EXT|1|1|x|1|1|1|1|1|1|"),   // field 7 not a number
             QStringLiteral("X|F4817COMP|F4817COMP|EXT|300|1|0|1|1|1|1|1|1|"), // field 5 beyond a byte
             QStringLiteral("X|F4817COMP|F4817COMP|EXT|1|1|0|1|1|1|1|1|uno|"), // field 13 not a number
+            QStringLiteral("X|F4817COMP|F4817COMP|EXT|1|1|0|") + QString(400, u'9') +
+                QStringLiteral("|1|1|1|1|1|"), // field 8 reads as infinity
             kLineaDet, QStringLiteral("   "),
             QStringLiteral("X|F4817NODOM|F4817NODOM|EXT|1|1|0|1|1|1|1|1|1|")}); // after the end of the list
     EXPECT_EQ(instalar(), ResultadoAct4817::ConProblemas);
@@ -203,7 +205,8 @@ TEST_F(InstaladorTest, LineasMalasDeEnvpreSeAvisanYSeSaltan) {
     EXPECT_EQ(
         lineas,
         QStringList({QString::fromUtf8("envpre.txt, línea 2"), QString::fromUtf8("envpre.txt, línea 3"),
-                     QString::fromUtf8("envpre.txt, línea 4"), QString::fromUtf8("envpre.txt, línea 5")}));
+                     QString::fromUtf8("envpre.txt, línea 4"), QString::fromUtf8("envpre.txt, línea 5"),
+                     QString::fromUtf8("envpre.txt, línea 6")}));
     EXPECT_EQ(fila(QStringLiteral(
                   "SELECT group_concat(tabla_o, ',') FROM (SELECT tabla_o FROM envio_t ORDER BY 1)")),
               QStringList("F4817CAB,F4817DET"));
@@ -218,6 +221,37 @@ TEST_F(InstaladorTest, LineasMalasDeEnvpreSeAvisanYSeSaltan) {
     ASSERT_EQ(mensajes.entradas.size(), 1u);
     EXPECT_TRUE(mensajes.ultimo().contains(QLatin1String("envpre.txt"))) << mensajes.ultimo().toStdString();
     EXPECT_EQ(f.contar(QStringLiteral("envio_t")), 0);
+}
+
+// The numeric fields of one line: what a sending column can hold is read, anything else refuses the
+// line with the field named.
+TEST(LineaEnvio, CamposNumericos) {
+    struct Caso {
+        QString campo8; // c_doc_id_d
+        QVariant leido; // invalid: the line is refused
+    };
+    const QString muchos = QString(400, u'9');
+    for (const Caso& c : {Caso{" 1", qint64(1)}, Caso{"+007", qint64(7)}, Caso{"2.50", 2.5},
+                          Caso{".5", 0.5}, Caso{"-2147483648", qint64(-2147483648LL)},
+                          Caso{"2147483647", qint64(2147483647)}, Caso{"2147483648", {}},
+                          Caso{"99999999999999999999", {}}, Caso{muchos, {}}, Caso{"-" + muchos, {}},
+                          Caso{"1e5", {}}, Caso{"inf", {}}, Caso{"nan", {}}, Caso{"", {}}}) {
+        SCOPED_TRACE(c.campo8.left(20).toStdString());
+        QString motivo;
+        const auto l = LeerLineaEnvio("X|T|D|E|1|1|0|" + c.campo8 + "|1|1|1|1|1|", &motivo);
+        if (!c.leido.isValid()) {
+            EXPECT_FALSE(l.has_value());
+            EXPECT_TRUE(motivo.startsWith("el campo 8 (c_doc_id_d) no es un número")) << motivo.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(l.has_value()) << motivo.toStdString();
+        EXPECT_EQ(l->numeros.value(3), c.leido);
+        EXPECT_EQ(l->numeros.value(3).typeId(), c.leido.typeId());
+    }
+    // A byte field of endless digits is refused as well.
+    QString motivo;
+    EXPECT_FALSE(LeerLineaEnvio("X|T|D|E|" + muchos + "|1|0|1|1|1|1|1|1|", &motivo).has_value());
+    EXPECT_EQ(motivo, "el campo 5 (indice) no es un número entero de 0 a 255");
 }
 
 // Unrecorded declarations of 2003 and 2004 become inconsistent; nothing else in CAB moves.

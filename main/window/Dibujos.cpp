@@ -187,9 +187,38 @@ QPixmap dibujarIcono(int posicion) {
     return pm;
 }
 
+// The desktop icon theme's names of the toolbar's standard actions, by position; button 9 ("Ver
+// Declaración Enviada") is this program's own.
+const char* nombreTema(int posicion) {
+    switch (posicion) {
+    case 1:
+        return "document-new";
+    case 2:
+        return "document-edit";
+    case 3:
+        return "edit-delete";
+    case 4:
+        return "document-import";
+    case 5:
+        return "edit-copy";
+    case 6:
+        return "document-print";
+    case 7:
+        return "application-exit";
+    case 12:
+        return "help-contents";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 QIcon iconoBarra(int posicion) {
+    // The standard actions look as in the user's other programs where the desktop's icon theme has
+    // them; the drawn images stand in where it has none (no theme, a bare X session).
+    if (const char* nombre = nombreTema(posicion); nombre && QIcon::hasThemeIcon(QLatin1String(nombre)))
+        return QIcon::fromTheme(QLatin1String(nombre));
     const QPixmap pm = dibujarIcono(posicion);
     return pm.isNull() ? QIcon() : QIcon(pm);
 }

@@ -6,7 +6,8 @@
 
 namespace kvt {
 
-// Image of the toolbar button at `posicion` (1-7, 9, 12); a null icon for the others.
+// Image of the toolbar button at `posicion` (1-7, 9, 12): the desktop theme's icon of a standard
+// action when the theme has one, else the drawn one; a null icon for the others.
 QIcon iconoBarra(int posicion);
 QPixmap fondoPrincipal();
 QPixmap emblema(int lado);

@@ -1,13 +1,17 @@
 #include "Comunes.h"
+#include "Envio.h"
 #include "FamiliaPrueba.h"
 #include "FrmContrib.h"
 #include "Migracion.h"
+#include "ParametrosModulo.h"
+#include "TablasModulo.h"
 #include "frmListContrib.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <map>
 #include <zip.h>
 
 using namespace kvt;
@@ -330,4 +334,96 @@ TEST(VentanaMigracion, SoloUnRucDeOchoDigitosAbreLaVentana) {
     }
     EXPECT_EQ(abiertas, QStringList{kViejo});
     EXPECT_TRUE(f.mensajes.entradas.empty());
+}
+
+namespace {
+
+// A declaration of the old RUC in every module table, registered (CAB state 0) and sent once, with
+// every optional column at its emptiest: dates and numbers Null, texts as the case says (the form
+// stores "", the working table of properties and older programs leave Null).
+void declaracionVacia(FamiliaPrueba& f, const QVariant& textoVacio) {
+    for (const FilaParametro& p : filasParametroModulo())
+        f.parametro(p.numero, p.argumento, p.funcion);
+    ASSERT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
+    f.sql("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, Formulario, estado) VALUES (6, ?, '2015', '4817', 0)",
+          {kViejo});
+    for (const char* nombre : {"F4817CAB", "F4817COMP", "F4817DET", "F4817NODOM"}) {
+        const TablaModulo& t = *tablaModulo(nombre);
+        QVariantList v{6, kViejo, "2015", "4817"};
+        for (int i = 4; i < int(t.columnas.size()); ++i)
+            v << (i < t.columnasClave ? QVariant(1)
+                  : t.columnas[i].tipo == TipoColumna::Texto ? textoVacio
+                                                             : QVariant());
+        v.last() = controlFila(t, v);
+        f.sql(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(t.nombre, QStringList(v.size(), "?").join(',')), v);
+    }
+    Envio envio;
+    const ErrorMotor e = EnviarDeclaracion(f.sesion.BaseDatos, {6, kViejo, "2015", "4817", "ACME SAC"},
+                                           f.reloj.hoy(), &envio, "00000001");
+    ASSERT_TRUE(e.ok()) << e.descripcion.toStdString();
+}
+
+// The declaration's rows of a table under one RUC, without the RUC and the control value, sorted.
+// A Null shows as "" in a text column (it may be copied as the empty text) and as NULL elsewhere.
+QStringList filasDeclaracion(FamiliaPrueba& f, const QString& tabla, const QString& ruc) {
+    const TablaModulo* t = tablaModulo(tabla);
+    QStringList l;
+    QSqlQuery q = f.sesion.BaseDatos.consultar(
+        QStringLiteral("SELECT * FROM %1 WHERE tip_doc_d = 6 AND doc_id_d = ?").arg(tabla), {ruc});
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        QStringList v;
+        for (int i = 0; i < r.count() - 1; ++i) {
+            const bool texto = !t || t->columnas[size_t(i)].tipo == TipoColumna::Texto;
+            if (i != 1) v << (r.isNull(i) && !texto ? QStringLiteral("NULL") : r.value(i).toString());
+        }
+        l << v.join('|');
+        if (t) EXPECT_EQ(r.value(r.count() - 1).toString(), controlFila(*t, r)) << tabla.toStdString();
+    }
+    l.sort();
+    return l;
+}
+
+struct CasoVacio {
+    const char* nombre;
+    QVariant textoVacio;
+};
+
+void PrintTo(const CasoVacio& c, std::ostream* os) {
+    *os << c.nombre;
+}
+
+class MigracionVacia : public ::testing::TestWithParam<CasoVacio> {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Textos, MigracionVacia,
+                         ::testing::Values(CasoVacio{"Vacios", QStringLiteral("")}, CasoVacio{"Nulos", QVariant()}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// Whatever the programs can store moves whole: a birth date left empty stays Null (the date rule
+// refuses ""), every row keeps its values under the new RUC with its control value recomputed, and a
+// table listed twice in the catalogue, in another case, is moved once.
+TEST_P(MigracionVacia, CadaCampoOpcionalVacioSeMigra) {
+    FamiliaPrueba f;
+    preparar(f);
+    declaracionVacia(f, GetParam().textoVacio);
+    if (HasFatalFailure()) return;
+    f.parametro("996", "990", "f4817cab       R 1000   4");
+    const QStringList tablas{"CAB",        "HCAB",        "F4817CAB",  "HF4817CAB",  "F4817COMP",
+                             "HF4817COMP", "F4817DET",    "HF4817DET", "F4817NODOM", "HF4817NODOM"};
+    std::map<QString, QStringList> antes;
+    for (const QString& t : tablas) {
+        antes[t] = filasDeclaracion(f, t, kViejo);
+        EXPECT_EQ(antes[t].size(), 1) << t.toStdString();
+    }
+
+    const ResultadoMigracion r = MigrarRuc(f.sesion, Componente{}, migracion());
+    ASSERT_TRUE(r.ok()) << r.error.descripcion.toStdString();
+    for (const QString& t : tablas) {
+        EXPECT_EQ(filasDeclaracion(f, t, kNuevo), antes[t]) << t.toStdString();
+        EXPECT_EQ(f.contar(t, "doc_id_d = ?", {kViejo}), 0) << t.toStdString();
+    }
+    EXPECT_EQ(f.contar("F4817COMP", "fec_nac_cy IS NULL"), 1);
+    EXPECT_EQ(f.contar("HF4817NODOM", "fec_nac IS NULL"), 1);
 }

@@ -252,3 +252,20 @@ TEST(BaseDatos, ValoresComoLosGuardaElControladorDeQt) {
     EXPECT_FALSE(bd.ejecutar("DELETE FROM VALORES; DELETE FROM CLAVES").ok());
     EXPECT_EQ(f.contar("VALORES"), 2 * int(std::size(casos)));
 }
+
+// The declared types of a table's columns, in order, and which of them are text types.
+TEST_P(MotorBaseDatos, TiposDeLasColumnas) {
+    BaseDatos& bd = f.sesion.BaseDatos;
+    ASSERT_TRUE(bd.ejecutar("CREATE TABLE Tipos (a INTEGER, b TEXT, c DOUBLE PRECISION, d DATE, e VARCHAR(10), "
+                            "f CHAR(2), g SMALLINT)")
+                    .ok());
+    QStringList nombres;
+    QList<bool> texto;
+    QSqlQuery q = bd.consultar(consultaTiposColumnas(bd.motor()), {bd.tablaReal("Tipos")});
+    while (q.next()) {
+        nombres << q.value(0).toString().toLower();
+        texto << tipoTexto(bd.motor(), q.value(1).toString());
+    }
+    EXPECT_EQ(nombres, QStringList({"a", "b", "c", "d", "e", "f", "g"}));
+    EXPECT_EQ(texto, QList<bool>({false, true, false, false, true, true, false}));
+}

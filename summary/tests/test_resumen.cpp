@@ -38,10 +38,17 @@ TEST(LineaComandoResumen, CamposQueSalenDeSuCarpetaSeRechazan) {
     const char* inseguras[] = {"0620123456789    4817200400A../../x", "0620123456789    4817/tmp/A12345678",
                                "0620123456789    4817200400/12345678", "0620123456789    4817..\\..A12345678",
                                "0620123456789    ..  200400A12345678",
+                               // a control character is refused like a separator
+                               "0620123456789    4817200400A1234\n678", "0620123456789    4817200400A\r1234567",
+                               "0620123456789    4817200400\tA1234567", "0620123456789    4817200400A1234567\x7f",
+                               "0620123456789    48\x01" "200400A12345678",
                                // cut short: the summary would take a report file's eight-digit name
                                "0620123456789    00000001", ""};
     for (const char* l : inseguras)
         EXPECT_FALSE(CampoFueraDeCarpeta(CortarLineaComando({l})).isEmpty()) << l;
+    // The refusal shows a control character by its code, never the character itself.
+    EXPECT_TRUE(CampoFueraDeCarpeta(CortarLineaComando({"0620123456789    4817200400A1234\n678"}))
+                    .contains("\"1234\\x0a678\""));
     // The document number never enters a file name.
     EXPECT_TRUE(CampoFueraDeCarpeta(CortarLineaComando({"06../../x/y      4817200400A12345678"})).isEmpty());
     EXPECT_TRUE(CampoFueraDeCarpeta(CortarLineaComando({"0620123456789    4817200400A1234.678"})).isEmpty());
@@ -90,18 +97,26 @@ protected:
         QString error;
     };
 
-    // Runs the real program as the launcher would: the 36 characters as one argument, no display.
-    Salida correr(const QString& lineaComando) {
-        QProcess p;
+    // Starts the real program as the launcher would: the 36 characters as one argument, no display.
+    // `sesion` names the folder of its single-copy lock, as the user session of a launcher would.
+    void arrancar(QProcess& p, const QString& lineaComando, const QString& sesion = "run") {
+        QDir(f.dir.path()).mkpath(sesion);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KVT_WINDIR", f.carpetaWindows());
-        env.insert("XDG_RUNTIME_DIR", f.dir.path() + "/run"); // its own single-copy lock
+        env.insert("XDG_RUNTIME_DIR", f.dir.path() + "/" + sesion);
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(v);
         p.setProcessEnvironment(env);
         p.start(carpetaProgramas() + "/4817REP", {lineaComando});
+    }
+    static Salida esperar(QProcess& p) {
         if (!p.waitForFinished(30000)) return {};
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    Salida correr(const QString& lineaComando) {
+        QProcess p;
+        arrancar(p, lineaComando);
+        return esperar(p);
     }
 
     QString rpt(const QString& nombre) const { return f.carpeta() + "RPT/" + nombre; }
@@ -262,6 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Resumen4817, ArchivosResumen, ::testing::ValuesIn(kCaso
 TEST_F(FamiliaResumen, LineaInseguraNoEscribeNada) {
     for (const QString& l :
          {linea("06", kRuc, "200400", "A", "../../xx"), linea("06", kRuc, "20/400", "A", "1"),
+          linea("06", kRuc, "200400", "A", "1234\n678"),
           QStringLiteral("0620123456789    00000001")}) {
         SCOPED_TRACE(l.toStdString());
         const Salida s = correr(l);
@@ -298,6 +314,35 @@ TEST_F(FamiliaResumen, SegundaCopiaYBaseDeDatosAusente) {
     EXPECT_EQ(archivos("RPT"), QStringList());
     // The INI file is read, never written.
     EXPECT_EQ(leerIni("Options", "SystemDB", f.carpetaWindows() + "/RW000.INI"), "sin tocar");
+}
+
+// Two launchers send the summary of one declaration at the same moment: both runs end well, and the
+// summary and its copies are whole, each written by one of them.
+TEST_F(FamiliaResumen, DosResumenesALaVez) {
+    const QString l = linea("06", kRuc, "200400", "A", "12345678");
+    const QStringList esperado = resumen(kDocumento, kNombre, "2004", "          1,234", "12345678");
+    for (int vuelta = 0; vuelta < 12; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        QProcess a, b;
+        arrancar(a, l, "sesion-a");
+        arrancar(b, l, "sesion-b");
+        for (QProcess* p : {&a, &b}) {
+            const Salida s = esperar(*p);
+            EXPECT_EQ(s.codigo, 0) << s.error.toStdString();
+            EXPECT_EQ(s.error, "");
+        }
+        comparar(rpt("4817200400A12345678.PRN"), esperado);
+        comparar(rpt("4817200400A12345678.txt"), esperado);
+        comparar(f.carpeta() + "TMP/4817200400A12345678.TXT", esperado);
+        if (HasFailure()) break;
+    }
+    // Nothing half-done is left behind: no temporary file beside the summaries.
+    EXPECT_EQ(archivos("TMP"), QStringList({"4817200400A12345678.TXT"}));
+    EXPECT_EQ(f.contar("SPOOL"), 24);
+    QStringList traza;
+    ASSERT_TRUE(leerArchivoWin(f.carpeta() + "Trace.txt", &traza));
+    EXPECT_EQ(traza.size(), 48);
+    EXPECT_EQ(traza.filter(QRegularExpression("^SELECT \\* FROM CAB WHERE .*Formulario='4817'$")).size(), 48);
 }
 
 // Failures after the summary is written: reported with their own messages.

@@ -1,9 +1,14 @@
+#include "Dibujos.h"
 #include "FamiliaPrueba.h"
 #include "MDIFrm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTest>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -226,4 +231,43 @@ TEST(MDIFrm, laVentanaSePintaAntesDeAbrirLaBase) {
     EXPECT_FALSE(m.cargar());
     EXPECT_TRUE(pintura.vista);
     EXPECT_FALSE(fam.mensajes.ultimo().isEmpty());
+}
+
+// Where the desktop's icon theme has a standard action's icon the toolbar shows it; the program's
+// own button and the actions the theme lacks keep their drawn images.
+TEST(MDIFrm, laBarraTomaLosIconosDelTemaYDibujaLosQueFaltan) {
+    QTemporaryDir d;
+    const QString carpeta = d.filePath(QStringLiteral("prueba/32x32/actions"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    QFile indice(d.filePath(QStringLiteral("prueba/index.theme")));
+    ASSERT_TRUE(indice.open(QIODevice::WriteOnly));
+    indice.write("[Icon Theme]\nName=prueba\nDirectories=32x32/actions\n\n"
+                 "[32x32/actions]\nSize=32\nContext=Actions\nType=Fixed\n");
+    indice.close();
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    for (const char* n : {"document-print", "edit-copy"})
+        ASSERT_TRUE(img.save(QDir(carpeta).filePath(QLatin1String(n) + QStringLiteral(".png"))));
+    const QStringList rutas = QIcon::themeSearchPaths();
+    const QString tema = QIcon::themeName(), reserva = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({d.path()});
+    QIcon::setThemeName(QStringLiteral("prueba"));
+    QIcon::setFallbackThemeName(QStringLiteral("prueba"));
+
+    {
+        Principal p;
+        ASSERT_TRUE(p.m.cargar());
+        // The images come after the window's first paint.
+        for (int i = 0; i < 100 && p.m.Botones[6]->icon().name().isEmpty(); ++i) QTest::qWait(20);
+        EXPECT_EQ(p.m.Botones[6]->icon().name(), QStringLiteral("document-print"));
+        EXPECT_EQ(p.m.Botones[5]->icon().name(), QStringLiteral("edit-copy"));
+        for (int posicion : {1, 2, 3, 4, 7, 9, 12}) {
+            SCOPED_TRACE(posicion);
+            EXPECT_TRUE(p.m.Botones[posicion]->icon().name().isEmpty());
+            EXPECT_FALSE(p.m.Botones[posicion]->icon().pixmap(32).toImage().isNull());
+        }
+    }
+    QIcon::setThemeSearchPaths(rutas);
+    QIcon::setThemeName(tema);
+    QIcon::setFallbackThemeName(reserva);
 }
