@@ -115,7 +115,7 @@ void EscritorReporte::NuevaHoja() {
 }
 
 bool EscritorReporte::guardar(const QString& ruta) const {
-    return escribirArchivoWin(ruta, lineas_);
+    return escribirArchivoWin(ruta, lineas_, false);
 }
 
 // ---- Reading -------------------------------------------------------------------------------
