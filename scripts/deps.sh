@@ -9,7 +9,7 @@ pkgs=(
   postgresql
   libzip-dev libxcb1-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3
-  fonts-liberation
+  fonts-liberation poppler-utils
   xvfb xdotool x11-utils imagemagick
   xdg-utils
   desktop-file-utils dpkg-dev

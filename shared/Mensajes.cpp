@@ -1,6 +1,7 @@
 #include "Mensajes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,6 +75,23 @@ Respuesta MensajesVentana::mostrar(const QString& titulo, const QString& texto, 
     return porDefecto;
 }
 
+QString Mensajes::archivoGuardar(const QString&, const QString&, const QString&, QWidget*) {
+    return {};
+}
+
+QString MensajesVentana::archivoGuardar(const QString& titulo, const QString& propuesta, const QString& filtro,
+                                        QWidget* padre) {
+    return QFileDialog::getSaveFileName(padre, titulo, propuesta, filtro);
+}
+
+QString MensajesGrabados::archivoGuardar(const QString&, const QString& propuesta, const QString&, QWidget*) {
+    archivosPropuestos << propuesta;
+    if (archivos.empty()) return {};
+    QString r = archivos.front();
+    archivos.pop_front();
+    return r;
+}
+
 Respuesta MensajesGrabados::mostrar(const QString& titulo, const QString& texto, Icono icono, Botones botones,
                                     Respuesta porDefecto, QWidget*) {
     entradas.push_back({titulo, texto, icono, botones});
@@ -97,14 +115,21 @@ class MensajesAuto : public Mensajes {
 public:
     Respuesta mostrar(const QString& titulo, const QString& texto, Icono icono, Botones botones,
                       Respuesta porDefecto, QWidget* padre) override {
-        const bool hayPantalla = qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-                                 QGuiApplication::platformName() != QLatin1String("offscreen") &&
-                                 QGuiApplication::platformName() != QLatin1String("minimal");
-        if (hayPantalla) return ventana_.mostrar(titulo, texto, icono, botones, porDefecto, padre);
+        if (hayPantalla()) return ventana_.mostrar(titulo, texto, icono, botones, porDefecto, padre);
         return consola_.mostrar(titulo, texto, icono, botones, porDefecto, padre);
+    }
+    QString archivoGuardar(const QString& titulo, const QString& propuesta, const QString& filtro,
+                           QWidget* padre) override {
+        if (hayPantalla()) return ventana_.archivoGuardar(titulo, propuesta, filtro, padre);
+        return {};
     }
 
 private:
+    static bool hayPantalla() {
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+               QGuiApplication::platformName() != QLatin1String("offscreen") &&
+               QGuiApplication::platformName() != QLatin1String("minimal");
+    }
     MensajesConsola consola_;
     MensajesVentana ventana_;
 };

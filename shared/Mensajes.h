@@ -36,6 +36,12 @@ public:
                        siPorDefecto ? Respuesta::Si : Respuesta::No, padre) == Respuesta::Si;
     }
 
+    // The file to save to, chosen by the user from `propuesta` (a full path); "" when he cancels.
+    // `filtro` as a file dialog takes it ("Archivos PDF (*.pdf)"). Without a screen nobody can
+    // choose: the answer is "".
+    virtual QString archivoGuardar(const QString& titulo, const QString& propuesta, const QString& filtro,
+                                   QWidget* padre = nullptr);
+
     // Message boxes where there is a screen, standard error where there is none.
     static Mensajes& produccion();
 };
@@ -51,6 +57,8 @@ class MensajesVentana : public Mensajes {
 public:
     Respuesta mostrar(const QString& titulo, const QString& texto, Icono icono, Botones botones,
                       Respuesta porDefecto, QWidget* padre) override;
+    QString archivoGuardar(const QString& titulo, const QString& propuesta, const QString& filtro,
+                           QWidget* padre) override;
 };
 
 // For tests: keeps every message and answers questions from a script (else the default answer).
@@ -63,9 +71,15 @@ public:
     };
     std::vector<Entrada> entradas;
     std::deque<Respuesta> respuestas;
+    // File choices: what was proposed, and the answers given in turn ("" = cancelled, also when
+    // the script has run out).
+    QStringList archivosPropuestos;
+    std::deque<QString> archivos;
 
     Respuesta mostrar(const QString& titulo, const QString& texto, Icono icono, Botones botones,
                       Respuesta porDefecto, QWidget*) override;
+    QString archivoGuardar(const QString& titulo, const QString& propuesta, const QString& filtro,
+                           QWidget* padre) override;
     QStringList textos() const;
     QString ultimo() const { return entradas.empty() ? QString() : entradas.back().texto; }
     void limpiar() { entradas.clear(); }

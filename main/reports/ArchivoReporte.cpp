@@ -327,7 +327,8 @@ bool LectorLineasReporte::abrir(const QString& ruta) {
     usado_ = 0;
     base_ = 0;
     fin_ = false;
-    return f_.open(QIODevice::ReadOnly);
+    // An empty name only closes the reader (Qt would warn about opening it).
+    return !ruta.isEmpty() && f_.open(QIODevice::ReadOnly);
 }
 
 void LectorLineasReporte::irA(qint64 inicio) {

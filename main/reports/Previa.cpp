@@ -3,13 +3,18 @@
 #include "Reportes.h"
 #include "Sesion.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace kvt {
 
@@ -25,6 +30,7 @@ RecorridoPaginas::Paso RecorridoPaginas::tomar(const RegistroReporte& r) {
     default:
         break;
     }
+    if (r.esDibujo()) paginasArchivo = qMax(paginasArchivo, r.pagina + 1);
     if (!r.esDibujo() || !rango.incluye(r.pagina)) return Paso::Nada;
     Paso paso = Paso::Dibujo;
     if (r.pagina > nroHoja) {
@@ -56,6 +62,7 @@ bool PaginasReporte::abrir(const QString& ruta, const RangoPaginas& rango) {
     recorrido_ = RecorridoPaginas();
     recorrido_.rango = rango;
     inicios_.assign(1, 0);
+    paginas_.assign(1, -1);
     indexado_ = 0;
     completo_ = false;
     decodificada_ = -1;
@@ -77,8 +84,15 @@ bool PaginasReporte::leerUna() {
         return false;
     }
     indexado_ = lector_.posicion();
-    if (const auto r = LeerLineaReporte(linea))
-        if (recorrido_.tomar(*r) == RecorridoPaginas::Paso::NuevaSuperficie) inicios_.push_back(inicio);
+    if (const auto r = LeerLineaReporte(linea)) {
+        const auto paso = recorrido_.tomar(*r);
+        if (paso == RecorridoPaginas::Paso::NuevaSuperficie) {
+            inicios_.push_back(inicio);
+            paginas_.push_back(r->pagina);
+        } else if (paso == RecorridoPaginas::Paso::Dibujo && paginas_.back() < 0) {
+            paginas_.back() = r->pagina;
+        }
+    }
     return true;
 }
 
@@ -226,38 +240,108 @@ void ImprimirRegistros(QPainter& painter, const ContenidoReporte& contenido, con
     }
 }
 
-bool ImprimirReporte(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre) {
-    const QString titulo = QStringLiteral("Impresión");
+bool DibujarEnDispositivo(QPagedPaintDevice& dispositivo, const ContenidoReporte& contenido,
+                          const RangoPaginas& rango) {
+    if (contenido.orientacion == QLatin1String("H")) dispositivo.setPageOrientation(QPageLayout::Landscape);
+    QPainter p;
+    if (!p.begin(&dispositivo)) return false;
+    const double escala = double(dispositivo.logicalDpiX()) / kTwipsPorPulgada;
+    bool fallo = false;
+    ImprimirRegistros(p, contenido, rango, escala, [&] {
+        fallo = !dispositivo.newPage();
+        return !fallo;
+    });
+    return p.end() && !fallo;
+}
+
+namespace {
+
+const QString kTituloImpresion = QStringLiteral("Impresión");
+const QString kTituloPdf = QStringLiteral("Guardar PDF");
+
+bool leerReporte(Sesion& s, const QString& nombre, ContenidoReporte* contenido, QWidget* padre) {
     const QString ruta = ArchivoReporteExistente(s, nombre);
-    ContenidoReporte contenido;
-    if (ruta.isEmpty() || !LeerArchivoReporte(ruta, &contenido)) {
-        s.msg().error(QStringLiteral("Error al Imprimir"),
-                      QStringLiteral("Archivo Físico del Reporte no Existe"), padre);
+    if (ruta.isEmpty() || !LeerArchivoReporte(ruta, contenido)) {
+        s.msg().error(QStringLiteral("Error al Imprimir"), QStringLiteral("Archivo Físico del Reporte no Existe"),
+                      padre);
         return false;
     }
+    return true;
+}
+
+bool guardarPdf(Sesion& s, const ContenidoReporte& contenido, const RangoPaginas& rango, QWidget* padre) {
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir()) carpeta = QDir::homePath();
+    QString ruta = s.msg().archivoGuardar(kTituloPdf, QDir(carpeta).filePath(NombrePdfPropuesto(s)),
+                                          QStringLiteral("Archivos PDF (*.pdf)"), padre);
+    if (ruta.isEmpty()) return false;
+    if (QFileInfo(ruta).suffix().isEmpty()) ruta += QStringLiteral(".pdf");
+    if (!EscribirPdf(contenido, rango, ruta)) {
+        s.msg().error(kTituloPdf, QStringLiteral("No se pudo grabar el archivo %1").arg(QDir::toNativeSeparators(ruta)),
+                      padre);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString NombrePdfPropuesto(const Sesion& s) {
+    static const QRegularExpression ajeno(QStringLiteral("[^A-Za-z0-9_-]"));
+    auto limpio = [](QString t) { return t.trimmed().replace(ajeno, QStringLiteral("_")); };
+    QString n = s.NumeroFormulario.trimmed() + u'_' + limpio(s.NumDocActual) + u'_' + limpio(s.EjercicioActual);
+    if (s.EsEnviada && !s.CorrelEnviada.trimmed().isEmpty()) n += u'_' + limpio(s.CorrelEnviada);
+    return n + QStringLiteral(".pdf");
+}
+
+bool EscribirPdf(const ContenidoReporte& contenido, const RangoPaginas& rango, const QString& ruta) {
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) return false;
+    bool bien = false;
+    {
+        QPdfWriter pdf(&archivo);
+        pdf.setCreator(QStringLiteral("rw4817"));
+        pdf.setTitle(QFileInfo(ruta).completeBaseName());
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        // The margins a printer keeps: the report's twips count from the printable area.
+        pdf.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+        bien = DibujarEnDispositivo(pdf, contenido, rango);
+    }
+    if (!bien || archivo.error() != QFileDevice::NoError) {
+        archivo.cancelWriting();
+        return false;
+    }
+    return archivo.commit();
+}
+
+bool GuardarReportePdf(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre) {
+    ContenidoReporte contenido;
+    if (!leerReporte(s, nombre, &contenido, padre)) return false;
+    return guardarPdf(s, contenido, rango, padre);
+}
+
+bool ImprimirReporte(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre) {
+    ContenidoReporte contenido;
+    if (!leerReporte(s, nombre, &contenido, padre)) return false;
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        s.msg().error(titulo, QStringLiteral("No existe una impresora seleccionada.Verifique."), padre);
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            // Nothing to print on at all: the same pages can still leave as a PDF.
+            if (s.msg().preguntar(kTituloImpresion,
+                                  QStringLiteral("No hay ninguna impresora instalada.\n"
+                                                 "¿Desea guardar el reporte como PDF?"),
+                                  true, padre))
+                return guardarPdf(s, contenido, rango, padre);
+            return false;
+        }
+        s.msg().error(kTituloImpresion, QStringLiteral("No existe una impresora seleccionada.Verifique."), padre);
         return false;
     }
     QPrinter impresora(info, QPrinter::HighResolution);
     impresora.setDocName(nombre);
-    if (contenido.orientacion == QLatin1String("H")) impresora.setPageOrientation(QPageLayout::Landscape);
-    QPainter p;
-    if (!p.begin(&impresora)) {
-        s.msg().error(titulo, QStringLiteral("La Impresión ha sido Cancelada."), padre);
-        return false;
-    }
-    const double escala = double(impresora.resolution()) / kTwipsPorPulgada;
-    bool fallo = false;
-    ImprimirRegistros(p, contenido, rango, escala, [&] {
-        fallo = !impresora.newPage();
-        return !fallo;
-    });
-    if (!p.end()) fallo = true;
-    if (fallo || impresora.printerState() == QPrinter::Error ||
-        impresora.printerState() == QPrinter::Aborted) {
-        s.msg().error(titulo, QStringLiteral("La Impresión ha sido Cancelada."), padre);
+    const bool bien = DibujarEnDispositivo(impresora, contenido, rango);
+    if (!bien || impresora.printerState() == QPrinter::Error || impresora.printerState() == QPrinter::Aborted) {
+        s.msg().error(kTituloImpresion, QStringLiteral("La Impresión ha sido Cancelada."), padre);
         return false;
     }
     return true;

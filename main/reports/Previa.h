@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 
 namespace kvt {
@@ -43,6 +44,7 @@ struct RecorridoPaginas {
     RangoPaginas rango;
     int nroHoja = 0; // report page of the surface last created
     int nHojas = 0;
+    int paginasArchivo = 0; // the highest page of any drawing record plus one, in the range or not
     std::optional<QColor> fondo;
     enum class Paso { Nada, Dibujo, NuevaSuperficie };
     Paso tomar(const RegistroReporte& r);
@@ -76,12 +78,19 @@ public:
     // The background and the forecast, from the tags read so far.
     QColor fondo() const;
     int nHojas() const { return recorrido_.nHojas; }
+    // The report page (from 0) that surface n shows; 0 for a surface not found.
+    int paginaDeSuperficie(int n) const {
+        return n >= 0 && n < int(paginas_.size()) && paginas_[size_t(n)] >= 0 ? paginas_[size_t(n)] : 0;
+    }
+    // Pages of the whole report as far as it has been read (all of them once completo()).
+    int paginasArchivo() const { return recorrido_.paginasArchivo; }
 
 private:
     bool leerUna(); // one more line into the index; false at the end of the file
     LectorLineasReporte lector_;
     RecorridoPaginas recorrido_;
     std::vector<qint64> inicios_{0}; // where each surface's lines begin; surface 0 from the start
+    std::vector<int> paginas_{-1};   // the report page each surface shows (-1: none drawn yet)
     qint64 indexado_ = 0;            // where the index goes on reading
     bool completo_ = false;
     int decodificada_ = -1;
@@ -108,8 +117,27 @@ QString ArchivoReporteExistente(const Sesion& s, const QString& nombre);
 void ImprimirRegistros(QPainter& painter, const ContenidoReporte& contenido, const RangoPaginas& rango,
                        double escala, const std::function<bool()>& nuevaHoja);
 
+// The records of the range on a paged device, a printer or a PDF writer alike: landscape when the
+// report says "H", the same twips turned into the device's own units, one sheet per page. False
+// when the device would not start or failed on the way.
+bool DibujarEnDispositivo(QPagedPaintDevice& dispositivo, const ContenidoReporte& contenido,
+                          const RangoPaginas& rango);
+
 // Prints a report file of the report folder on the default printer, telling the user when it cannot
-// (missing file, no printer, job failed). True when the job was sent.
+// (missing file, no printer, job failed). With no printer installed at all it offers the PDF
+// instead. True when the job was sent (or the PDF written).
 bool ImprimirReporte(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre = nullptr);
+
+// The PDF of the declaration the session points at: "4817_<document>_<year>.pdf", a sent one with
+// "_<sending number>" before ".pdf". Only letters, digits, "-" and "_" are kept from the data.
+QString NombrePdfPropuesto(const Sesion& s);
+
+// Writes the pages of the range as a PDF file at `ruta`: to a temporary file beside it, renamed
+// into place once complete, so that nobody ever reads half a PDF. False when it could not be written.
+bool EscribirPdf(const ContenidoReporte& contenido, const RangoPaginas& rango, const QString& ruta);
+
+// "Guardar PDF": asks where (the documents folder and NombrePdfPropuesto), then writes the pages of
+// the range of a report file of the report folder. Failures are told. True when written.
+bool GuardarReportePdf(Sesion& s, const QString& nombre, const RangoPaginas& rango, QWidget* padre = nullptr);
 
 } // namespace kvt

@@ -172,9 +172,9 @@ frmImpxPag::frmImpxPag(Sesion& s, const QString& archivo, int totalPaginas, QWid
         campo->installEventFilter(this);
     }
 
-    const char* textos[2] = {"&Preliminar", "&Cancelar"};
-    const int x[2] = {2750, 4100};
-    for (int i = 0; i < 2; ++i) {
+    const char* textos[3] = {"&Preliminar", "&Cancelar", "&Guardar PDF"};
+    const int x[3] = {2750, 4100, 1400};
+    for (int i = 0; i < 3; ++i) {
         cmdAccion[i] = new QPushButton(QString::fromUtf8(textos[i]), this);
         cmdAccion[i]->setObjectName(QStringLiteral("cmdAccion%1").arg(i));
         cmdAccion[i]->setGeometry(tw(x[i], 2400, 1305, 375));
@@ -182,9 +182,12 @@ frmImpxPag::frmImpxPag(Sesion& s, const QString& archivo, int totalPaginas, QWid
     cmdAccion[0]->setDefault(true);
     connect(cmdAccion[0], &QPushButton::clicked, this, &frmImpxPag::preliminar);
     connect(cmdAccion[1], &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdAccion[2], &QPushButton::clicked, this, &frmImpxPag::guardarPdf);
+    cmdAccion[2]->setAutoDefault(false);
     setTabOrder(txtPagDesde, txtPagHasta);
     setTabOrder(txtPagHasta, cmdAccion[0]);
     setTabOrder(cmdAccion[0], cmdAccion[1]);
+    setTabOrder(cmdAccion[1], cmdAccion[2]);
 
     mostrar = [this](const QString& archivo) { MuestraReporte(s_, archivo, QStringLiteral("Vprevia"), this); };
     // Where the bold message is wider or taller than the space drawn for it, the dialog grows so
@@ -239,15 +242,23 @@ void frmImpxPag::colocarTotal() {
     txtTotPaginas->setGeometry(origen.x() + inicio, origen.y(), qMax(hueco, 20), fm.height() + 2);
 }
 
-void frmImpxPag::preliminar() {
+bool frmImpxPag::aceptarRango() {
     const QString mensaje = RevisarRangoPaginas(txtPagDesde->text(), txtPagHasta->text(), total_);
     if (!mensaje.isEmpty()) {
         s_.msg().error(windowTitle(), mensaje, this);
-        return;
+        return false;
     }
     s_.PaginaDesde = pagina(txtPagDesde->text());
     s_.PaginaHasta = pagina(txtPagHasta->text());
-    if (mostrar) mostrar(archivo_);
+    return true;
+}
+
+void frmImpxPag::preliminar() {
+    if (aceptarRango() && mostrar) mostrar(archivo_);
+}
+
+void frmImpxPag::guardarPdf() {
+    if (aceptarRango()) GuardarReportePdf(s_, archivo_, {true, s_.PaginaDesde, s_.PaginaHasta}, this);
 }
 
 // ---- frmImprimir ---------------------------------------------------------------------------------
@@ -257,16 +268,18 @@ frmImprimir::frmImprimir(Sesion& s, BarradeEstadoKVT* barra, QWidget* principal)
     setObjectName(QStringLiteral("frmImprimir"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(enviada_ ? QStringLiteral("Imprimir") : QStringLiteral("Imprimir "));
-    setFixedSize(8040 / 15, 3960 / 15);
+    // One button wider than the form was drawn, for "Guardar PDF"; the list takes the room too.
+    constexpr int kMas = 1560;
+    setFixedSize((8040 + kMas) / 15, 3960 / 15);
 
     Frame1 = new QGroupBox(enviada_ ? QStringLiteral("Declaraciones Enviadas")
                                     : QStringLiteral("Declaraciones registradas"),
                            this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(tw(120, 120, 7815, 3255));
+    Frame1->setGeometry(tw(120, 120, 7815 + kMas, 3255));
     grdContrib = new QTableView(Frame1);
     grdContrib->setObjectName(QStringLiteral("grdContrib"));
-    grdContrib->setGeometry(tw(120, 240, 7515, 2865));
+    grdContrib->setGeometry(tw(120, 240, 7515 + kMas, 2865));
     grdContrib->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdContrib->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdContrib->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -285,9 +298,9 @@ frmImprimir::frmImprimir(Sesion& s, BarradeEstadoKVT* barra, QWidget* principal)
     Dta1->setFrameShadow(QFrame::Sunken);
     Dta1->setIndent(4);
 
-    const char* textos[3] = {"&Preliminar", "&Imprimir", "&Salir"};
-    const int x[3] = {3480, 5040, 6600};
-    for (int i = 0; i < 3; ++i) {
+    const char* textos[4] = {"&Preliminar", "&Imprimir", "&Salir", "&Guardar PDF"};
+    const int x[4] = {3480, 5040, 6600 + kMas, 6600};
+    for (int i = 0; i < 4; ++i) {
         CmdImprimir[i] = new QPushButton(QString::fromUtf8(textos[i]), this);
         CmdImprimir[i]->setObjectName(QStringLiteral("CmdImprimir%1").arg(i));
         CmdImprimir[i]->setGeometry(tw(x[i], 3480, 1305, 375));
@@ -296,9 +309,11 @@ frmImprimir::frmImprimir(Sesion& s, BarradeEstadoKVT* barra, QWidget* principal)
     connect(CmdImprimir[0], &QPushButton::clicked, this, &frmImprimir::preliminar);
     connect(CmdImprimir[1], &QPushButton::clicked, this, &frmImprimir::imprimir);
     connect(CmdImprimir[2], &QPushButton::clicked, this, &frmImprimir::salir);
+    connect(CmdImprimir[3], &QPushButton::clicked, this, &frmImprimir::guardarPdf);
     setTabOrder(grdContrib, CmdImprimir[0]);
     setTabOrder(CmdImprimir[0], CmdImprimir[1]);
-    setTabOrder(CmdImprimir[1], CmdImprimir[2]);
+    setTabOrder(CmdImprimir[1], CmdImprimir[3]);
+    setTabOrder(CmdImprimir[3], CmdImprimir[2]);
     // The buttons are no default ones: Enter presses the one the user stands on; in the list it
     // previews the row.
     EntradaDialogo::dejarEnter(grdContrib);
@@ -319,6 +334,7 @@ frmImprimir::frmImprimir(Sesion& s, BarradeEstadoKVT* barra, QWidget* principal)
 
     mostrarRango = [](frmImpxPag& d) { d.exec(); };
     imprimirArchivo = [this](const QString& archivo) { MuestraReporte(s_, archivo, QStringLiteral("xx"), this); };
+    guardarArchivoPdf = [this](const QString& archivo) { GuardarReportePdf(s_, archivo, {}, this); };
 
     fijarContextoAyuda(this, enviada_ ? 1013 : 1012);
     CentrarFormulario(principal, this);
@@ -419,6 +435,12 @@ void frmImprimir::imprimir() {
     s_.RangoActivo = false;
     imprimirArchivo(s_.ArchivoReporte);
     s_.RangoActivo = rangoActivo;
+}
+
+void frmImprimir::guardarPdf() {
+    if (modelo_->rowCount() == 0) return;
+    if (!generar()) return;
+    guardarArchivoPdf(s_.ArchivoReporte);
 }
 
 void frmImprimir::showEvent(QShowEvent* e) {

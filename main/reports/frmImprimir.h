@@ -63,19 +63,22 @@ public:
     QGroupBox* Frame1;
     QLabel *Label1, *Label2;
     QLineEdit *txtPagDesde, *txtPagHasta;
-    std::array<QPushButton*, 2> cmdAccion;
+    std::array<QPushButton*, 3> cmdAccion; // 0 "&Preliminar", 1 "&Cancelar", 2 "&Guardar PDF"
 
     // How the preview is opened (the report file name); the real preview unless a test replaces it.
     std::function<void(const QString&)> mostrar;
 
     // "&Preliminar": checks the range and, when accepted, previews it.
     void preliminar();
+    // "&Guardar PDF": the same check, then the pages of the range as a PDF file.
+    void guardarPdf();
 
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool aceptarRango();
     void colocarTotal();
     Sesion& s_;
     QString archivo_;
@@ -91,16 +94,19 @@ public:
     QGroupBox* Frame1;
     QTableView* grdContrib;
     QLabel* Dta1;
-    std::array<QPushButton*, 3> CmdImprimir;
+    std::array<QPushButton*, 4> CmdImprimir; // 0 "&Preliminar", 1 "&Imprimir", 2 "&Salir", 3 "&Guardar PDF"
 
     ModeloDeclaraciones* modelo() const { return modelo_; }
     void leer();
     void preliminar();
     void imprimir();
+    // The whole report of the row as a PDF file.
+    void guardarPdf();
 
     // How the range dialog is shown and how the report is printed; tests replace them.
     std::function<void(frmImpxPag&)> mostrarRango;
     std::function<void(const QString&)> imprimirArchivo;
+    std::function<void(const QString&)> guardarArchivoPdf;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -249,4 +250,48 @@ TEST(Imprimir, elReporteSeRegistraYEscribeParaLaDeclaracionElegida) {
     EXPECT_TRUE(f.sesion.RangoActivo);
     EXPECT_EQ(f.contar("SPOOL", "CodRep = 'PRE002'"), 3);
     EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.textos().join("; ").toStdString();
+}
+
+// "Guardar PDF" writes a fresh report of the chosen row, whole from the list, the accepted range
+// from the range dialog.
+TEST(Imprimir, guardarPdfEscribeElReporteDeLaFilaOSuRango) {
+    Impresion f;
+    for (const char* anio : {"2018", "2019", "2020"})
+        f.enviada(6, "20100000001", anio, "003");
+    for (int i = 1; i <= 20; ++i) // two pages for 2019
+        f.sql("INSERT INTO HF4817DET (tip_doc_d, doc_id_d, periodo, formulario, correl, correl_pred, cod_pais) "
+              "VALUES (6, '20100000001', '2019', '4817', '003', ?, '4028')",
+              {i});
+    f.sesion.EsEnviada = true;
+    frmImprimir d(f.sesion, &f.barra, &f.principal);
+    EXPECT_EQ(d.CmdImprimir[3]->text(), "&Guardar PDF");
+    QTemporaryDir destino;
+    f.mensajes.archivos = {destino.filePath("lista.pdf")};
+    d.grdContrib->setCurrentIndex(d.modelo()->index(1, ciNumero));
+    QTest::mouseClick(d.CmdImprimir[3], Qt::LeftButton);
+    EXPECT_EQ(f.sesion.ArchivoReporte, "00000001.PRN");
+    EXPECT_EQ(f.contar("SPOOL", "CodRep = 'PRE002'"), 1);
+    ASSERT_EQ(f.mensajes.archivosPropuestos.size(), 1);
+    EXPECT_TRUE(f.mensajes.archivosPropuestos[0].endsWith("/4817_20100000001_2019_003.pdf"))
+        << f.mensajes.archivosPropuestos[0].toStdString();
+    EXPECT_TRUE(QFile::exists(destino.filePath("lista.pdf")));
+    ASSERT_EQ(f.sesion.TotalPaginas, 2);
+
+    // The range dialog checks the range first; an accepted one is written.
+    frmImpxPag r(f.sesion, f.sesion.ArchivoReporte, f.sesion.TotalPaginas);
+    EXPECT_EQ(r.cmdAccion[2]->text(), "&Guardar PDF");
+    r.txtPagDesde->setText("3");
+    f.mensajes.archivos = {destino.filePath("rango.pdf")};
+    QTest::mouseClick(r.cmdAccion[2], Qt::LeftButton);
+    EXPECT_EQ(f.mensajes.ultimo(), QString::fromUtf8("Página inicial no debe ser mayor a total de páginas del reporte."));
+    EXPECT_EQ(f.mensajes.archivosPropuestos.size(), 1); // no file asked for
+    r.txtPagDesde->setText("2");
+    r.txtPagHasta->setText("2");
+    QTest::mouseClick(r.cmdAccion[2], Qt::LeftButton);
+    EXPECT_EQ(f.mensajes.archivosPropuestos.size(), 2);
+    EXPECT_EQ(f.sesion.PaginaDesde, 2);
+    QFile pdf(destino.filePath("rango.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll().count("/Type /Page\n"), 1);
+    EXPECT_EQ(f.mensajes.entradas.size(), 1u);
 }

@@ -12,6 +12,16 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolBar>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -60,6 +70,13 @@ int oscuros(const QImage& img, QRect r) {
 QString guardar(FamiliaPrueba& f, const EscritorReporte& w, const QString& nombre = "00000001.PRN") {
     EXPECT_TRUE(w.guardar(RutaArchivoReporte(f.sesion, nombre)));
     return nombre;
+}
+
+// Sheets of a PDF file: its page objects (-1 when it cannot be read).
+int hojasPdf(const QString& ruta) {
+    QFile r(ruta);
+    if (!r.open(QIODevice::ReadOnly)) return -1;
+    return int(r.readAll().count("/Type /Page\n"));
 }
 
 } // namespace
@@ -175,38 +192,186 @@ TEST(Previa, LaSuperficieDibujaTextoCuadroYFondo) {
     EXPECT_EQ(oscuros(pag2, QRect(500, 100 + 3 * 190 / 15 + 2, 10, 10)), 0);
 }
 
-TEST(Previa, LaVentanaHojeaYVuelveArribaAlCambiarDePagina) {
+namespace {
+
+// The preview of a report of `paginas` pages with the range [desde, hasta], shown and active.
+struct VentanaPrevia {
     FamiliaPrueba f;
-    f.sesion.RangoActivo = true;
-    f.sesion.PaginaDesde = 1;
-    f.sesion.PaginaHasta = 3;
-    const QString nombre = guardar(f, reporte(3));
-    frmPreview v(f.sesion, nombre);
+    QString nombre;
+    std::unique_ptr<frmPreview> v;
+    VentanaPrevia(int paginas, int desde, int hasta) {
+        f.sesion.RangoActivo = true;
+        f.sesion.PaginaDesde = desde;
+        f.sesion.PaginaHasta = hasta;
+        nombre = guardar(f, reporte(paginas));
+        v = std::make_unique<frmPreview>(f.sesion, nombre);
+        QSignalSpy contadas(v.get(), &frmPreview::totalHojasConocido);
+        v->pDesencripta(nombre, "PresPrevia");
+        v->pMostrar(0);
+        v->show();
+        v->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(v.get()));
+        if (contadas.isEmpty()) {
+            EXPECT_TRUE(contadas.wait(10000));
+        }
+    }
+    void tecla(QKeyCombination k) { QTest::keyClick(v.get(), k.key(), k.keyboardModifiers()); }
+    // The buttons' states and the page line, as the user sees them.
+    std::tuple<bool, bool, QString> estado() const {
+        return {v->Botones[2]->isEnabled(), v->Botones[3]->isEnabled(), v->lblPagina->text()};
+    }
+};
+
+} // namespace
+
+TEST(Previa, LaVentanaHojeaYVuelveArribaAlCambiarDePagina) {
+    VentanaPrevia w(3, 1, 3);
+    frmPreview& v = *w.v;
     EXPECT_EQ(v.windowTitle(), QString::fromUtf8("Presentación Preliminar"));
-    v.pDesencripta(nombre, "PresPrevia");
-    v.pMostrar(0);
     EXPECT_EQ(v.iTotHojas(), 3);
     QStringList rotulos;
     for (int i = 2; i <= 5; ++i)
         rotulos << v.Botones[i]->text();
     EXPECT_EQ(rotulos, (QStringList{"Pag Anterior", "Pag Sgt", "Imprimir", "Salir"}));
+    using E = std::tuple<bool, bool, QString>;
+    EXPECT_EQ(w.estado(), E(false, true, QString::fromUtf8("Página 1 de 3")));
 
-    v.vsbPic[0]->setValue(2000);
-    EXPECT_EQ(v.vsbPic[1]->value(), 2000);
-    EXPECT_EQ(v.picPrevia->y(), -2000 / 15);
+    v.vsbPic->setValue(200);
+    EXPECT_EQ(v.picPrevia->y(), -200);
     const int paginas[] = {1, 2, 2}; // a third press at the last page changes nothing
     for (int esperado : paginas) {
         v.Botones[3]->trigger();
         EXPECT_EQ(v.iNroHoja(), esperado);
     }
-    EXPECT_EQ(v.vsbPic[0]->value(), 0);
+    EXPECT_EQ(w.estado(), E(true, false, QString::fromUtf8("Página 3 de 3")));
+    EXPECT_EQ(v.vsbPic->value(), 0);
     EXPECT_EQ(v.picPrevia->y(), 0);
     EXPECT_GT(oscuros(v.imagenActual(), QRect(100, 100, 200, 27)), 50);
     v.Botones[2]->trigger();
+    EXPECT_EQ(w.estado(), E(true, true, QString::fromUtf8("Página 2 de 3")));
     v.Botones[2]->trigger();
     v.Botones[2]->trigger();
     EXPECT_EQ(v.iNroHoja(), 0);
-    EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.textos().join("|").toStdString();
+
+    // The page keys, wherever the focus stands.
+    const struct {
+        QKeyCombination tecla;
+        int pagina;
+    } teclas[] = {{Qt::Key_PageDown, 1}, {Qt::Key_End, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_Home, 0},
+                  {Qt::Key_End, 2}};
+    for (const auto& t : teclas) {
+        w.tecla(t.tecla);
+        EXPECT_EQ(v.iNroHoja(), t.pagina) << t.tecla.key();
+        EXPECT_EQ(v.lblPagina->text(), QString::fromUtf8("Página %1 de 3").arg(t.pagina + 1));
+    }
+    EXPECT_TRUE(w.f.mensajes.entradas.empty()) << w.f.mensajes.textos().join("|").toStdString();
+}
+
+// A range shows the report's own page numbers, and leafs only within the range.
+TEST(Previa, UnRangoSeHojeaEntreSusPaginas) {
+    VentanaPrevia w(7, 3, 5);
+    using E = std::tuple<bool, bool, QString>;
+    EXPECT_EQ(w.estado(), E(false, true, QString::fromUtf8("Página 3 de 7")));
+    w.tecla(Qt::Key_PageDown);
+    EXPECT_EQ(w.estado(), E(true, true, QString::fromUtf8("Página 4 de 7")));
+    w.tecla(Qt::Key_End);
+    EXPECT_EQ(w.estado(), E(true, false, QString::fromUtf8("Página 5 de 7")));
+    w.tecla(Qt::Key_PageDown);
+    EXPECT_EQ(w.v->iNroHoja(), 2);
+    EXPECT_EQ(textos(w.v->paginas().superficie(2)), QStringList{"PAGINA 5"});
+}
+
+// Enlarged or maximised, the view and the tool bar follow the window; the page stays inside the
+// view, and the zoom fits it to the room the view offers.
+TEST(Previa, LaVistaSigueALaVentanaYElZoomALaVista) {
+    VentanaPrevia w(2, 1, 2);
+    frmPreview& v = *w.v;
+    // It opens at its usual size, the page at its size on paper.
+    EXPECT_EQ(v.height(), 384);
+    EXPECT_GE(v.width(), 634);
+    EXPECT_DOUBLE_EQ(v.zoom(), 1.0);
+    EXPECT_EQ(v.picPrevia->size(), QSize(1200, 1000));
+    EXPECT_EQ(v.picPrevia->parentWidget(), v.picFondo->viewport());
+
+    auto siguen = [&](const char* donde) {
+        SCOPED_TRACE(donde);
+        const QRect vista(v.picFondo->viewport()->mapTo(&v, QPoint(0, 0)), v.picFondo->viewport()->size());
+        EXPECT_EQ(v.picFondo->width(), v.width());
+        EXPECT_EQ(v.tlbPrevia->width(), v.width());
+        EXPECT_EQ(v.tlbPrevia->geometry().bottom(), v.height() - 1);
+        EXPECT_LE(vista.bottom(), v.tlbPrevia->y() - 1); // nothing of the page over the tool bar
+        EXPECT_EQ(v.picFondo->geometry().bottom() + 1, v.tlbPrevia->y());
+        EXPECT_GT(v.picFondo->height(), v.height() - 2 * v.tlbPrevia->height());
+    };
+    auto tamano = [&](QSize t) {
+        v.resize(t);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return v.size() == t; }));
+        QApplication::processEvents();
+    };
+    tamano(QSize(1400, 900));
+    siguen("enlarged");
+    // From the zoom list, with its arrow keys: fit to width (its first entry), then the whole page.
+    for (int i = 0; i < 20 && v.cboZoom->currentIndex() > 0; ++i)
+        QTest::keyClick(v.cboZoom, Qt::Key_Up);
+    EXPECT_EQ(v.ajuste(), frmPreview::Ajuste::Ancho);
+    EXPECT_EQ(v.cboZoom->currentText(), "Ajustar al ancho");
+    EXPECT_NEAR(v.picPrevia->width(), v.picFondo->viewport()->width(), 1);
+    EXPECT_EQ(v.vsbPic->value(), 0); // a page read from its top stays at its top
+    EXPECT_EQ(v.HScroll1->maximum(), 0);
+    EXPECT_GT(v.vsbPic->maximum(), 0);
+    QTest::keyClick(v.cboZoom, Qt::Key_Down);
+    EXPECT_EQ(v.ajuste(), frmPreview::Ajuste::Pagina);
+    auto entera = [&] {
+        const QSize vista = v.picFondo->viewport()->size(), pagina = v.picPrevia->size();
+        EXPECT_LE(pagina.width(), vista.width());
+        EXPECT_LE(pagina.height(), vista.height());
+        EXPECT_TRUE(qAbs(pagina.width() - vista.width()) <= 1 || qAbs(pagina.height() - vista.height()) <= 1);
+        EXPECT_EQ(v.HScroll1->maximum() + v.vsbPic->maximum(), 0);
+    };
+    entera();
+    // The fitted page follows the window as it changes.
+    tamano(QSize(800, 500));
+    siguen("smaller");
+    entera();
+    v.showMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.isMaximized(); }));
+    QApplication::processEvents();
+    siguen("maximised");
+    entera();
+
+    // The zoom keys and Ctrl with the wheel step through the fixed zooms.
+    const struct {
+        std::function<void()> accion;
+        double zoom;
+        const char* texto;
+    } pasos[] = {
+        {[&] { w.tecla(Qt::CTRL | Qt::Key_0); }, 1.0, "100 %"},
+        {[&] { w.tecla(Qt::CTRL | Qt::Key_Plus); }, 1.25, "125 %"},
+        {[&] { w.tecla(Qt::CTRL | Qt::Key_Minus); }, 1.0, "100 %"},
+        {[&] { w.tecla(Qt::CTRL | Qt::Key_Minus); }, 0.75, "75 %"},
+        {[&] {
+             QWheelEvent rueda(QPointF(50, 50), v.picFondo->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                               QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(v.picFondo->viewport(), &rueda);
+         },
+         1.0, "100 %"},
+    };
+    for (const auto& paso : pasos) {
+        paso.accion();
+        EXPECT_EQ(v.ajuste(), frmPreview::Ajuste::Fijo);
+        EXPECT_DOUBLE_EQ(v.zoom(), paso.zoom);
+        EXPECT_EQ(v.cboZoom->currentText(), paso.texto);
+        EXPECT_EQ(v.picPrevia->width(), qRound(1200 * paso.zoom));
+    }
+    // A wheel without Ctrl scrolls the page and leaves the zoom alone.
+    v.showNormal();
+    tamano(QSize(700, 400));
+    v.vsbPic->setValue(0);
+    QWheelEvent rueda(QPointF(50, 50), v.picFondo->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v.picFondo->viewport(), &rueda);
+    EXPECT_GT(v.vsbPic->value(), 0);
+    EXPECT_DOUBLE_EQ(v.zoom(), 1.0);
 }
 
 TEST(Previa, NombresFueraDeLaCarpetaOArchivoAusenteNoSeLeen) {
@@ -285,18 +450,74 @@ TEST(Previa, LaImpresionDeUnRangoSoloSaltaHojaEntrePaginasDelRango) {
             return pdf.newPage();
         });
         ASSERT_TRUE(p.end());
-        QFile r(d.path() + "/r.pdf");
-        ASSERT_TRUE(r.open(QIODevice::ReadOnly));
         EXPECT_EQ(saltos + 1, caso.hojas) << caso.rango.desde;
-        EXPECT_EQ(r.readAll().count("/Type /Page\n"), caso.hojas) << caso.rango.desde;
+        EXPECT_EQ(hojasPdf(d.path() + "/r.pdf"), caso.hojas) << caso.rango.desde;
+        // The PDF file takes the same sheets.
+        ASSERT_TRUE(EscribirPdf(c, caso.rango, d.path() + "/e.pdf"));
+        EXPECT_EQ(hojasPdf(d.path() + "/e.pdf"), caso.hojas) << caso.rango.desde;
     }
 }
 
-TEST(Previa, SinImpresoraLoDiceSinCaerse) {
-    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+// With no printer installed at all, printing offers the PDF instead of ending at a message.
+TEST(Previa, SinImpresoraInstaladaOfreceElPdf) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    for (bool acepta : {false, true}) {
+        SCOPED_TRACE(acepta);
+        FamiliaPrueba f;
+        f.sesion.NumDocActual = "20100000001";
+        f.sesion.EjercicioActual = "2015";
+        const QString nombre = guardar(f, reporte(3));
+        QTemporaryDir d;
+        f.mensajes.respuestas = {acepta ? Respuesta::Si : Respuesta::No};
+        f.mensajes.archivos = {d.filePath("r.pdf")};
+        MuestraReporte(f.sesion, nombre, "Imprimir");
+        ASSERT_EQ(f.mensajes.entradas.size(), 1u);
+        EXPECT_EQ(f.mensajes.entradas[0].texto,
+                  QString::fromUtf8("No hay ninguna impresora instalada.\n¿Desea guardar el reporte como PDF?"));
+        EXPECT_EQ(f.mensajes.entradas[0].titulo, QString::fromUtf8("Impresión"));
+        EXPECT_EQ(f.mensajes.entradas[0].icono, Icono::Pregunta);
+        EXPECT_EQ(f.mensajes.archivosPropuestos.size(), acepta ? 1 : 0);
+        EXPECT_EQ(hojasPdf(d.filePath("r.pdf")), acepta ? 3 : -1);
+    }
+}
+
+// "Guardar PDF" in the preview writes the pages of the range on view.
+TEST(Previa, GuardarPdfEscribeLasPaginasDelRango) {
     FamiliaPrueba f;
-    const QString nombre = guardar(f, reporte(1));
-    MuestraReporte(f.sesion, nombre, "Imprimir");
-    EXPECT_EQ(f.mensajes.textos(), QStringList{"No existe una impresora seleccionada.Verifique."});
-    EXPECT_EQ(f.mensajes.entradas[0].titulo, QString::fromUtf8("Impresión"));
+    f.sesion.RangoActivo = true;
+    f.sesion.PaginaDesde = 2;
+    f.sesion.PaginaHasta = 3;
+    f.sesion.EsEnviada = true;
+    f.sesion.NumDocActual = " 20100000001 ";
+    f.sesion.EjercicioActual = "2015";
+    f.sesion.CorrelEnviada = "002";
+    const QString nombre = guardar(f, reporte(4));
+    frmPreview v(f.sesion, nombre);
+    v.pDesencripta(nombre, "PresPrevia");
+    v.pMostrar(0);
+    EXPECT_EQ(v.accGuardarPdf->text(), "Guardar PDF");
+    QTemporaryDir d;
+    f.mensajes.archivos = {d.filePath("rango.pdf")};
+    v.accGuardarPdf->trigger();
+    ASSERT_EQ(f.mensajes.archivosPropuestos.size(), 1);
+    EXPECT_TRUE(f.mensajes.archivosPropuestos[0].endsWith("/4817_20100000001_2015_002.pdf"))
+        << f.mensajes.archivosPropuestos[0].toStdString();
+    EXPECT_EQ(hojasPdf(d.filePath("rango.pdf")), 2);
+    EXPECT_TRUE(f.mensajes.entradas.empty()) << f.mensajes.textos().join("|").toStdString();
+    // Cancelled: nothing written, nothing said.
+    v.accGuardarPdf->trigger();
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{"rango.pdf"});
+    EXPECT_TRUE(f.mensajes.entradas.empty());
+}
+
+TEST(Previa, ElNombreDelPdfSoloTomaLoSeguroDeLosDatos) {
+    Sesion s;
+    s.NumDocActual = "../../etc/x y";
+    s.EjercicioActual = "2024";
+    EXPECT_EQ(NombrePdfPropuesto(s), "4817_______etc_x_y_2024.pdf");
+    s.NumDocActual = "20100000001";
+    s.CorrelEnviada = "001";
+    EXPECT_EQ(NombrePdfPropuesto(s), "4817_20100000001_2024.pdf"); // a registered one has no sending
+    s.EsEnviada = true;
+    EXPECT_EQ(NombrePdfPropuesto(s), "4817_20100000001_2024_001.pdf");
 }

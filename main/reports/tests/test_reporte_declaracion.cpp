@@ -4,7 +4,13 @@
 #include "Reportes.h"
 #include "TablasModulo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -281,4 +287,97 @@ TEST(ReporteDeclaracion, ElArchivoSeEscribeEnLaCarpetaDeReportes) {
     EXPECT_TRUE(d.f.mensajes.ultimo().startsWith(QString::fromUtf8("Error Técnico : ( 3078) ")))
         << d.f.mensajes.ultimo().toStdString();
     EXPECT_TRUE(QFile::exists(RutaArchivoReporte(s, "00000003.PRN"))); // what was written stays
+}
+
+namespace {
+
+// What a poppler tool prints for a file ("" when it cannot run).
+QString poppler(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+// The PDF is drawn from the report file as the printer draws it: read back, it holds the report's
+// labels and values on as many pages as the report (or the range) has.
+TEST(ReporteDeclaracion, ElPdfLlevaLasPaginasYLosTextosDelReporte) {
+    Declaracion d;
+    Sesion& s = d.f.sesion;
+    d.cabecera("01", 20);
+    for (int i = 1; i <= 20; ++i)
+        d.predio(i, false, i == 20 ? "4028" : "9589");
+    ASSERT_TRUE(GeneraReporte(s, CargarCasillas(s)));
+    ASSERT_EQ(s.TotalPaginas, 2);
+
+    struct Caso {
+        RangoPaginas rango;
+        const char* eleccion; // the name chosen in the file dialog; ".pdf" is added when missing
+        int paginas;
+        QStringList hay, noHay;
+    };
+    const Caso casos[] = {
+        {{},
+         "entero.pdf",
+         2,
+         {"ZENTA", "KVT PREDIOS", "RAZON SOCIAL", "20123456789", "COMERCIAL LOS ANDES SOCIEDAD ANO", "PERIODO",
+          "2024", "Contribuyente (1/2)", "Contribuyente (2/2)", "TIPO DE DECLARANTE", "PERSONA NATURAL",
+          "TIPO DE CAMBIO", "3.758", "UBIGEO/PAIS", "LIMA-LIMA-MIRAFLORES", "ESTADOS UNIDOS", "URB LOS PINOS",
+          "AV. LARCO", "COMPRA VENTA", "1,234,567.89", "1,000.00", "120.50", "USO DEL PREDIO", "COMERCIO"},
+         {}},
+        {{true, 2, 2},
+         "segunda",
+         1,
+         {"Contribuyente (2/2)", "USO DEL PREDIO", "ESTADOS UNIDOS"},
+         {"Contribuyente (1/2)", "TIPO DE DECLARANTE"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.eleccion);
+        QTemporaryDir destino;
+        const QString eleccion = destino.filePath(QString::fromLatin1(caso.eleccion));
+        const QString ruta = eleccion.endsWith(".pdf") ? eleccion : eleccion + ".pdf";
+        d.f.mensajes.archivos = {eleccion};
+        d.f.mensajes.archivosPropuestos.clear();
+        ASSERT_TRUE(GuardarReportePdf(s, s.ArchivoReporte, caso.rango));
+        EXPECT_TRUE(d.f.mensajes.entradas.empty()) << d.f.mensajes.textos().join("; ").toStdString();
+        ASSERT_EQ(d.f.mensajes.archivosPropuestos.size(), 1);
+        EXPECT_TRUE(d.f.mensajes.archivosPropuestos[0].endsWith("/4817_20123456789_2024.pdf"));
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (QFileInfo(documentos).isDir()) {
+            EXPECT_TRUE(d.f.mensajes.archivosPropuestos[0].startsWith(documentos));
+        }
+        // Written whole under its name, with nothing left beside it.
+        EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList{QFileInfo(ruta).fileName()});
+
+        const QString info = poppler("pdfinfo", {ruta});
+        const auto paginas = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+        ASSERT_TRUE(paginas.hasMatch()) << info.toStdString();
+        EXPECT_EQ(paginas.captured(1).toInt(), caso.paginas);
+        // Landscape A4: wider than high.
+        const auto tamano = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
+        ASSERT_TRUE(tamano.hasMatch());
+        EXPECT_GT(tamano.captured(1).toDouble(), tamano.captured(2).toDouble());
+        const QString texto = poppler("pdftotext", {"-layout", ruta, "-"});
+        for (const QString& t : caso.hay)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        for (const QString& t : caso.noHay)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+        // The report font, not a stand-in chosen by chance.
+        EXPECT_TRUE(poppler("pdffonts", {ruta}).contains("LiberationMono"));
+    }
+
+    // A file that cannot be written is told and nothing is left half-written.
+    QTemporaryDir destino;
+    const QString sinCarpeta = destino.filePath("no/existe.pdf");
+    d.f.mensajes.archivos = {sinCarpeta};
+    EXPECT_FALSE(GuardarReportePdf(s, s.ArchivoReporte, {}));
+    EXPECT_EQ(d.f.mensajes.ultimo(), "No se pudo grabar el archivo " + sinCarpeta);
+    EXPECT_EQ(d.f.mensajes.entradas.back().titulo, "Guardar PDF");
+    // Cancelling the file dialog writes nothing and says nothing more.
+    d.f.mensajes.limpiar();
+    EXPECT_FALSE(GuardarReportePdf(s, s.ArchivoReporte, {}));
+    EXPECT_TRUE(d.f.mensajes.entradas.empty());
+    EXPECT_TRUE(QDir(destino.path()).entryList(QDir::Files).isEmpty());
 }
