@@ -119,6 +119,7 @@ bool FrmEnvio::enviarSeleccionada() {
     if (!abrirFamilia(s)) return false;
     Envio envio;
     if (const ErrorMotor e = EnviarDeclaracion(s.BaseDatos, d, s.hoy(), &envio)) {
+        anotarErrorMotor(e);
         mensajes_.error(kTitulo, QStringLiteral("No se pudo enviar la declaración.\n") + e.descripcion, this);
         return false;
     }

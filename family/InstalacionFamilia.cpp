@@ -43,7 +43,8 @@ QString nombreCopia(const QString& carpeta, const QDateTime& ahora) {
     return nombre;
 }
 
-// Moves a database file and the engine's companion files that may hold unfinished writes.
+// Moves a database file that no program can use (it is not a database), with the engine's
+// companion files.
 bool moverBase(const QString& desde, const QString& hasta) {
     if (!QFile::rename(desde, hasta)) return false;
     for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
@@ -51,6 +52,39 @@ bool moverBase(const QString& desde, const QString& hasta) {
         if (QFileInfo::exists(desde + s)) QFile::rename(desde + s, hasta + s);
     }
     return true;
+}
+
+// The family's words for an engine error; the engine's own text goes to standard error beside them.
+QString textoMotor(const ErrorMotor& e) {
+    anotarErrorMotor(e);
+    return e.descripcion;
+}
+
+// SQLite's codes for a file that is not a database, or not a sound one.
+bool noEsBase(const ErrorMotor& e) {
+    return e.codigo == QLatin1String("26") || e.codigo == QLatin1String("11");
+}
+
+// Keeps the old family database under `copia` and gives it the content of `nueva`. Other programs
+// may have it open: it is neither renamed nor rewritten behind their backs, but copied and replaced
+// through the engine, under its locks, so each of them sees the old database or the new one.
+// *reemplazada tells whether `base` has the new content now; otherwise it was moved away.
+QString apartarYReemplazar(const QString& base, const QString& nueva, const QString& copia, bool* reemplazada) {
+    *reemplazada = false;
+    BaseDatos vieja;
+    const ErrorMotor e = vieja.abrir(base);
+    if (e && noEsBase(e)) {
+        vieja.cerrar();
+        return moverBase(base, copia) ? QString()
+                                      : QStringLiteral("No se pudo apartar la base anterior %1.").arg(base);
+    }
+    if (e) return QStringLiteral("No se pudo abrir la base anterior %1: %2").arg(base, textoMotor(e));
+    if (const ErrorMotor c = vieja.copiarA(copia))
+        return QStringLiteral("No se pudo apartar la base anterior %1: %2").arg(base, textoMotor(c));
+    if (const ErrorMotor r = vieja.reemplazarCon(nueva))
+        return QStringLiteral("No se pudo colocar la base de datos %1: %2").arg(base, textoMotor(r));
+    *reemplazada = true;
+    return {};
 }
 
 // The family database file, built beside the old one and only then put in its place, so a failure
@@ -66,18 +100,21 @@ QString instalarBaseArchivo(const QString& carpeta, const QString& base, const Q
         bd.cerrar();
         if (e) {
             QFile::remove(nueva);
-            return QStringLiteral("No se pudo crear la base de datos %1: %2").arg(base, e.descripcion);
+            return QStringLiteral("No se pudo crear la base de datos %1: %2").arg(base, textoMotor(e));
         }
     }
+    bool reemplazada = false;
     if (QFileInfo::exists(base)) {
-        r.copiaAnterior = nombreCopia(carpeta, ahora);
-        if (!moverBase(base, r.copiaAnterior)) {
-            QFile::remove(nueva);
-            return QStringLiteral("No se pudo apartar la base anterior %1.").arg(base);
+        const QString copia = nombreCopia(carpeta, ahora);
+        const QString error = apartarYReemplazar(base, nueva, copia, &reemplazada);
+        if (QFileInfo::exists(copia)) {
+            r.copiaAnterior = copia;
+            r.hechos << QStringLiteral("Base anterior conservada como: %1").arg(copia);
         }
-        r.hechos << QStringLiteral("Base anterior conservada como: %1").arg(r.copiaAnterior);
+        if (reemplazada || !error.isEmpty()) QFile::remove(nueva);
+        if (!error.isEmpty()) return error;
     }
-    if (!QFile::rename(nueva, base))
+    if (!reemplazada && !QFile::rename(nueva, base))
         return QStringLiteral("No se pudo colocar la base de datos %1.").arg(base);
     r.hechos << QStringLiteral(
                     "Base de datos: %1 (tablas de la familia, datos de referencia, usuario %2 de tipo %3)")
@@ -183,7 +220,7 @@ ResultadoInstalacion instalarFamilia(const OpcionesInstalacion& o) {
     if (o.servidor.enServidor()) {
         if (const ErrorMotor e = prepararBaseServidor(o, usuario, tipo, &r.hechos))
             return falla(QStringLiteral("No se pudo preparar la base de datos %1 del servidor: %2")
-                             .arg(o.servidor.descripcion(), e.descripcion));
+                             .arg(o.servidor.descripcion(), textoMotor(e)));
     } else if (const QString error = instalarBaseArchivo(carpeta, base, usuario, tipo, o.ahora, r);
                !error.isEmpty()) {
         return falla(error);

@@ -1,5 +1,6 @@
 #include "Instalador.h"
 
+#include "Comunes.h"
 #include "Configuracion.h"
 #include "ParametrosModulo.h"
 #include "TablasModulo.h"
@@ -57,8 +58,7 @@ public:
     }
 
     void fallo(const ErrorMotor& e) {
-        s_.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"),
-                       QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion);
+        s_.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"), textoErrorSentencia(e));
         problemas = true;
     }
 
@@ -74,6 +74,7 @@ public:
 bool abrirBase(Sesion& s, int esperaMs) {
     const ErrorMotor e = ConectarBaseDatos(s, esperaMs);
     if (e.ok()) return true;
+    anotarErrorMotor(e, s.RutaBaseDatos);
     const QString texto =
         e.numero == kErrBloqueada
             ? u' ' + QString::number(e.numero) + QStringLiteral("- Base de datos esta bloqueda")

@@ -24,7 +24,7 @@ enum class ResultadoAct4817 {
 // rows, registers the reports and the sending description (SysPath + "tmp/envpre.txt"), creates the
 // missing module tables in one transaction, marks the unrecorded 2003/2004 declarations as
 // inconsistent and closes the database. Every message goes through s.msg().
-ResultadoAct4817 InstalarModulo(Sesion& s, const QString& archivoIni = rutaIni(), int esperaMs = 2000);
+ResultadoAct4817 InstalarModulo(Sesion& s, const QString& archivoIni = rutaIni(), int esperaMs = kEsperaBloqueo);
 
 // One line of "envpre.txt": 13 fields, each followed by "|"; field 1 is not used.
 struct LineaEnvio {

@@ -494,10 +494,7 @@ bool FrmContrib::grabar() {
             return false;
         }
         if (r.error) {
-            s_.msg().error(titulo(),
-                           QStringLiteral("Error Número : ") + QString::number(r.error.numero) + u'\n' +
-                               r.error.descripcion,
-                           this);
+            s_.msg().error(titulo(), textoErrorSentencia(r.error), this);
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlField>
+#include <QTemporaryDir>
 #include <vector>
 #include <zip.h>
 
@@ -16,7 +17,8 @@ namespace {
 
 const QString kNoExiste = QStringLiteral("NO_EXISTE");
 
-// One packing of the file into the archive; false when any step of the kit fails.
+// One packing of the file (a copy, never the open database) into the archive; false when any step
+// of the kit fails.
 bool empaquetar(const QString& rutaBase, const QString& archivo) {
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(archivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -268,10 +270,19 @@ QString ArchivoCopiaSeguridad(const QString& rutaSistema, const QDate& fecha) {
            QStringLiteral(".ZIP");
 }
 
-bool CopiaSeguridad(const QString& rutaBase, const QString& archivo) {
-    if (!QFileInfo(rutaBase).isFile()) return false;
+bool CopiaSeguridad(BaseDatos& bd, const QString& archivo) {
+    const QString nombre = QFileInfo(bd.ruta()).fileName();
+    if (!bd.abierta() || nombre.isEmpty()) return false;
+    // The copy waits beside the archive, on the family's disk, in a folder of its own.
+    QTemporaryDir carpeta(QFileInfo(archivo).absolutePath() + QStringLiteral("/.kvt-copia-XXXXXX"));
+    if (!carpeta.isValid()) return false;
+    const QString copia = carpeta.filePath(nombre);
+    bool copiada = false;
+    for (int intento = 0; intento < 3 && !copiada; ++intento)
+        copiada = bd.copiarA(copia).ok();
+    if (!copiada) return false;
     for (int intento = 0; intento < 3; ++intento)
-        if (empaquetar(rutaBase, archivo)) return true;
+        if (empaquetar(copia, archivo)) return true;
     return false;
 }
 
@@ -297,6 +308,7 @@ MensajeMostrado MostrarMensaje(Sesion& s, const QString& tipo, const QString& co
 }
 
 MensajeMostrado MensajeErrorMigracion(Sesion& s, const ErrorMotor& e) {
+    anotarErrorMotor(e);
     switch (e.numero) {
     case 3020:
     case 3167:
@@ -326,18 +338,21 @@ ResultadoMigracion MigrarRuc(Sesion& s, const Componente& c, const DatosDeclaran
         return r;
     };
 
-    // The write lock is taken before the backup: nobody changes the file while it is packed, and the
-    // archive holds exactly the database the migration starts from.
-    BaseDatos::Transaccion t(bd);
-    if (t.error()) return fallo(t.error());
-    if (ExisteDeclarante(s, kTipoRuc, nuevo)) {
+    auto duplicado = [&] {
         r.estado = ResultadoMigracion::Duplicado;
         return r;
-    }
-    if (!CopiaSeguridad(bd.ruta(), ArchivoCopiaSeguridad(s.RutaSistema, s.hoy()))) {
+    };
+    if (ExisteDeclarante(s, kTipoRuc, nuevo)) return duplicado();
+    // The copy is one consistent state of the database, taken by the engine under its read lock;
+    // the write lock comes after it, so other programs wait for the migration's writes only.
+    if (!CopiaSeguridad(bd, ArchivoCopiaSeguridad(s.RutaSistema, s.hoy()))) {
         r.estado = ResultadoMigracion::ErrorCopiaSeguridad;
         return r;
     }
+    BaseDatos::Transaccion t(bd);
+    if (t.error()) return fallo(t.error());
+    // Another program may have registered the new RUC since the first look.
+    if (ExisteDeclarante(s, kTipoRuc, nuevo)) return duplicado();
 
     ErrorMotor e;
     if (d.razonSocial)

@@ -14,9 +14,10 @@ namespace kvt {
 // The backup archive: RutaSistema + "ZENTAKVT_" + yyyymmdd + ".ZIP".
 QString ArchivoCopiaSeguridad(const QString& rutaSistema, const QDate& fecha);
 
-// Packs the database file `rutaBase` under its own name into `archivo`, replacing an archive of the
-// same name. The kit is run up to three times; false when it never succeeded or could not start.
-bool CopiaSeguridad(const QString& rutaBase, const QString& archivo);
+// Packs a consistent copy of the open database `bd` (made by the engine, never read from the file
+// that is open) under the database file's name into `archivo`, replacing an archive of the same
+// name. Copy and packing are tried up to three times; false when they never succeeded.
+bool CopiaSeguridad(BaseDatos& bd, const QString& archivo);
 
 // The new RUC of a health provider's old RUC: "" for a blank one, the 901 mapping when there is
 // one, the declarant's new RUC for his own old RUC, else "NO_EXISTE".
@@ -44,7 +45,8 @@ struct ResultadoMigracion {
 using ProgresoMigracion = std::function<void(int valor, int maximo)>;
 
 // Saves the migration of `d` (the checked entry fields; d.ruc the old RUC, d.ruc11 the new one):
-// backup first, then the new CONT row, its tax obligations, the copy under the new RUC with
+// backup first (before the write lock is taken, so other programs wait only for the migration
+// itself), then the new CONT row, its tax obligations, the copy under the new RUC with
 // related RUCs converted and control values recomputed, and the deletion of the old rows, all in
 // one transaction. A failed backup or any engine error leaves the database as it was.
 ResultadoMigracion MigrarRuc(Sesion& s, const Componente& c, const DatosDeclarante& d,

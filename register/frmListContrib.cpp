@@ -148,6 +148,7 @@ bool frmListContrib::listaVacia() {
 }
 
 void frmListContrib::errorTecnico(const ErrorMotor& e) {
+    anotarErrorMotor(e);
     s_.msg().error(QStringLiteral("Error al Preparar Envío"), TextoErrorTecnico(e), this);
 }
 

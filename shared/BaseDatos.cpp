@@ -2,12 +2,17 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <QThread>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace kvt {
@@ -23,68 +28,71 @@ bool esBloqueo(int codigo) {
     return codigo == 5 || codigo == 6 || codigo == 8 || codigo == 14;
 }
 
-// A failure of a statement run on the SQLite handle, put as Qt's SQLite driver puts it (its text,
-// the engine's message, the result code), so that it translates to the same engine number.
-QSqlError errorSqlite(sqlite3* db, const char* texto, QSqlError::ErrorType tipo, int codigo) {
-    return QSqlError(QCoreApplication::translate("QSQLiteResult", texto),
-                     QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(db))), tipo,
-                     QString::number(codigo));
+// SQLite's result code and text with the family's numbers and words; the engine's text is kept
+// apart, for the trace.
+ErrorMotor traducirSQLite(int codigo, const QString& texto) {
+    const QString t = texto.toLower();
+    const int primario = codigo & 0xff;
+    ErrorMotor e;
+    if (t.contains(QLatin1String("no such table")))
+        e = {kErrTablaNoExiste, kTextoTablaNoExiste};
+    else if (t.contains(QLatin1String("already exists")))
+        e = {kErrTablaExiste, kTextoTablaExiste};
+    else if (t.contains(QLatin1String("unique constraint failed")) ||
+             t.contains(QLatin1String("primary key must be unique")))
+        e = {kErrClaveDuplicada, kTextoClaveDuplicada};
+    else if (esBloqueo(primario) || t.contains(QLatin1String("database is locked")) ||
+             t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")))
+        e = {kErrBloqueada, kTextoBloqueada};
+    else if (primario == SQLITE_CONSTRAINT)
+        e = {codigo == 0 ? 1 : codigo, t.contains(QLatin1String("not null")) ? kTextoFaltaValor : kTextoRegla};
+    else if (primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB)
+        e = {codigo, kTextoDanada};
+    else if (primario == SQLITE_FULL)
+        e = {codigo, kTextoLleno};
+    else if (primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN)
+        e = {codigo, kTextoLectura};
+    else
+        e = {codigo == 0 ? 1 : codigo, kTextoOtro};
+    e.motor = texto;
+    return e;
 }
 
-// What Qt's drivers take for NULL: besides a null QVariant, a null text, byte array, date or time.
-bool esNulo(const QVariant& v) {
-    if (v.isNull()) return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDateTime:
-        return !static_cast<const QDateTime*>(v.constData())->isValid();
-    case QMetaType::QDate:
-        return static_cast<const QDate*>(v.constData())->isNull();
-    case QMetaType::QTime:
-        return static_cast<const QTime*>(v.constData())->isNull();
-    default:
-        return false;
-    }
+// The error a connection of our own (a copy's file) reports.
+ErrorMotor errorDe(sqlite3* bd, int codigo) {
+    const QString texto = QString::fromUtf8(bd ? sqlite3_errmsg(bd) : sqlite3_errstr(codigo));
+    ErrorMotor e = traducirSQLite(codigo, texto);
+    e.codigo = QString::number(codigo);
+    return e;
 }
 
-// One value bound as Qt's SQLite driver binds it. A text or byte array held by `v` is bound in
-// place: `v` outlives the statement's run, and the bindings are cleared after it.
-int enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
-    if (esNulo(v)) return sqlite3_bind_null(st, i);
-    const auto texto = [&](const QString& t, void (*copia)(void*)) {
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), copia);
-    };
-    switch (v.typeId()) {
-    case QMetaType::QByteArray: {
-        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+// Copies the whole database `de` into `a` with the engine's backup, in one step, so that the copy
+// is one consistent state of `de`. A lock held by another program is waited for until `hasta`.
+int copiarPaginas(sqlite3* a, sqlite3* de, const QDeadlineTimer& hasta) {
+    sqlite3_backup* b = sqlite3_backup_init(a, "main", de, "main");
+    if (!b) return sqlite3_errcode(a);
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_backup_step(b, -1);
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && !hasta.hasExpired()) {
+            sqlite3_sleep(20);
+            continue;
+        }
+        break;
     }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(st, i, v.toInt());
-    case QMetaType::Double:
-        return sqlite3_bind_double(st, i, v.toDouble());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(st, i, v.toLongLong());
-    case QMetaType::QDateTime:
-        return texto(v.toDateTime().toString(Qt::ISODateWithMs), SQLITE_TRANSIENT);
-    case QMetaType::QTime:
-        return texto(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")), SQLITE_TRANSIENT);
-    case QMetaType::QString:
-        return texto(*static_cast<const QString*>(v.constData()), SQLITE_STATIC);
-    default:
-        return texto(v.toString(), SQLITE_TRANSIENT);
-    }
+    const int fin = sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? fin : rc;
 }
+
+// A connection of our own to another database file than the open one.
+struct ConexionPropia {
+    sqlite3* bd = nullptr;
+    int abrir(const QString& ruta, int modo) {
+        return sqlite3_open_v2(QFile::encodeName(ruta).constData(), &bd, modo, nullptr);
+    }
+    ~ConexionPropia() { sqlite3_close_v2(bd); }
+};
 } // namespace
-
-void BaseDatos::Finalizar::operator()(sqlite3_stmt* s) const {
-    sqlite3_finalize(s);
-}
 
 ErrorMotor traducirError(const QSqlError& e) {
     if (e.type() == QSqlError::NoError) return {};
@@ -92,22 +100,35 @@ ErrorMotor traducirError(const QSqlError& e) {
     bool ok = false;
     int codigo = e.nativeErrorCode().toInt(&ok);
     if (!ok) codigo = 1;
-    const QString t = texto.toLower();
-    if (t.contains(QLatin1String("no such table")))
-        return {kErrTablaNoExiste, QStringLiteral("No se encuentra la tabla: ") + texto};
-    if (t.contains(QLatin1String("already exists")))
-        return {kErrTablaExiste, QStringLiteral("La tabla ya existe: ") + texto};
-    if (t.contains(QLatin1String("unique constraint failed")) ||
-        t.contains(QLatin1String("primary key must be unique")))
-        return {kErrClaveDuplicada,
-                QStringLiteral("Los cambios solicitados no se realizaron porque crearían valores duplicados "
-                               "en la clave principal: ") +
-                    texto};
-    if (esBloqueo(codigo) || t.contains(QLatin1String("database is locked")) ||
-        t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")))
-        return {kErrBloqueada,
-                QStringLiteral("La base de datos está bloqueada o no se puede escribir: ") + texto};
-    return {codigo == 0 ? 1 : codigo, texto};
+    ErrorMotor r = traducirSQLite(codigo, texto);
+    if (!e.driverText().isEmpty() && e.driverText() != texto) r.motor = e.driverText() + QStringLiteral(": ") + texto;
+    r.codigo = e.nativeErrorCode();
+    return r;
+}
+
+namespace {
+std::function<void(const QString&)>& bitacora() {
+    static std::function<void(const QString&)> b;
+    return b;
+}
+} // namespace
+
+void ponerBitacora(std::function<void(const QString& linea)> b) {
+    bitacora() = std::move(b);
+}
+
+void anotarErrorMotor(const ErrorMotor& e, const QString& donde) {
+    if (e.ok()) return;
+    QString linea = QStringLiteral("Error %1").arg(e.numero);
+    if (!e.codigo.isEmpty()) linea += QStringLiteral(" (%1)").arg(e.codigo);
+    if (!donde.isEmpty()) linea += QStringLiteral(" en ") + donde;
+    linea += QStringLiteral(": ") + (e.motor.isEmpty() ? e.descripcion : e.motor);
+    if (bitacora()) {
+        bitacora()(linea);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", linea.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 QString citar(const QString& identificador) {
@@ -126,8 +147,7 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
     cerrar();
     const QString driver = QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver))
-        return {kErrBloqueada,
-                QStringLiteral("No está instalado el controlador de base de datos %1.").arg(driver)};
+        return {kErrBloqueada, QStringLiteral("No está instalado el controlador de base de datos %1.").arg(driver)};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, nombre_);
         db.setHostName(d.host);
@@ -138,7 +158,7 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
         db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kvt4817"));
         if (!db.open()) {
             ErrorMotor e = traducirErrorMotor(Motor::PostgreSQL, db.lastError());
-            if (e.ok()) e = {kErrBloqueada, db.lastError().text()};
+            if (e.ok()) e = {kErrBloqueada, kTextoBloqueada, {}, db.lastError().text()};
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nombre_);
             return e;
@@ -146,6 +166,7 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
     }
     motor_ = Motor::PostgreSQL;
     ruta_ = d.descripcion();
+    esperaMs_ = esperaMs;
     // A lock held by another workstation is waited for as long as SQLite's busy timeout would.
     for (const QString& sql : {QStringLiteral("SET lock_timeout = %1").arg(std::max(esperaMs, 1)),
                                QStringLiteral("SET client_min_messages = warning")})
@@ -158,8 +179,6 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
 
 void BaseDatos::cerrar() {
     preparadas_.clear(); // every statement goes before its connection
-    sentencias_.clear();
-    sqlite_ = nullptr;
     if (QSqlDatabase::contains(nombre_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(nombre_, false);
@@ -185,7 +204,21 @@ ErrorMotor BaseDatos::abrir(const QString& ruta, int esperaMs) {
 }
 
 ErrorMotor BaseDatos::crear(const QString& ruta) {
-    return conectar(ruta, true, 2000);
+    return conectar(ruta, true, kEsperaBloqueo);
+}
+
+int BaseDatos::esperarBloqueo(void* p, int veces) {
+    auto* bd = static_cast<BaseDatos*>(p);
+    const qint64 ahora = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    if (veces == 0) bd->esperaDesde_ = ahora;
+    if (ahora - bd->esperaDesde_ >= bd->esperaMs_) return 0;
+    // Short naps of a random length, tried again and again: SQLite's own wait sleeps up to 100 ms
+    // between tries and keeps missing the moment a program that commits back to back lets go of
+    // its lock, so that program starves every other one.
+    QThread::usleep(250 + QRandomGenerator::global()->bounded(1750));
+    return 1;
 }
 
 ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
@@ -200,18 +233,17 @@ ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
         uri.setQuery(crear ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
         db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(esperaMs));
+        esperaMs_ = esperaMs;
         if (!db.open()) {
             ErrorMotor e = traducirError(db.lastError());
-            if (e.ok()) e = {kErrBloqueada, db.lastError().text()};
+            if (e.ok()) e = {kErrBloqueada, kTextoBloqueada, {}, db.lastError().text()};
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nombre_);
             return e;
         }
     }
+    if (auto* h = static_cast<sqlite3*>(manejadorSQLite())) sqlite3_busy_handler(h, &BaseDatos::esperarBloqueo, this);
     ruta_ = info.absoluteFilePath();
-    const QVariant handle = conexion().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
     // Prove now that the file can be written: take the write lock and give it back.
     if (!crear && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())) {
         cerrar();
@@ -225,6 +257,51 @@ ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
     }
     ejecutar(QStringLiteral("ROLLBACK"));
     return {};
+}
+
+void* BaseDatos::manejadorSQLite() const {
+    if (motor_ != Motor::SQLite || !abierta()) return nullptr;
+    const QVariant h = conexion().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+ErrorMotor BaseDatos::copiarA(const QString& destino) {
+    auto* fuente = static_cast<sqlite3*>(manejadorSQLite());
+    if (!fuente)
+        return {kErrArchivoNoEncontrado, QStringLiteral("No hay una base de datos abierta en este equipo que copiar.")};
+    const QString temporal =
+        QStringLiteral("%1.%2.kvt-copia").arg(destino).arg(QCoreApplication::applicationPid());
+    QFile::remove(temporal);
+    ErrorMotor e;
+    {
+        ConexionPropia copia;
+        int rc = copia.abrir(temporal, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (rc != SQLITE_OK) e = errorDe(copia.bd, rc);
+        else if ((rc = copiarPaginas(copia.bd, fuente, QDeadlineTimer(esperaMs_))) != SQLITE_OK)
+            e = errorDe(nullptr, rc);
+    }
+    // rename() puts the finished copy in place at once, over an older file of that name.
+    if (e.ok() && std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
+        e = {kErrArchivoNoEncontrado, QStringLiteral("No se pudo escribir la copia '%1'.").arg(destino)};
+    if (e) QFile::remove(temporal);
+    return e;
+}
+
+ErrorMotor BaseDatos::reemplazarCon(const QString& origen) {
+    auto* destino = static_cast<sqlite3*>(manejadorSQLite());
+    if (!destino)
+        return {kErrArchivoNoEncontrado, QStringLiteral("No hay una base de datos abierta en este equipo que reemplazar.")};
+    if (enTransaccion_)
+        return {kErrBloqueada, QStringLiteral("La base de datos no se puede reemplazar dentro de una transacción.")};
+    if (!QFileInfo(origen).isFile())
+        return {kErrArchivoNoEncontrado, QStringLiteral("No se encuentra el archivo '%1'.").arg(origen)};
+    preparadas_.clear(); // no statement of ours keeps a read open on the database being replaced
+    ConexionPropia fuente;
+    int rc = fuente.abrir(origen, SQLITE_OPEN_READONLY);
+    if (rc != SQLITE_OK) return errorDe(fuente.bd, rc);
+    rc = copiarPaginas(destino, fuente.bd, QDeadlineTimer(esperaMs_));
+    return rc == SQLITE_OK ? ErrorMotor{} : errorDe(nullptr, rc);
 }
 
 template <class Leer>
@@ -273,56 +350,7 @@ ErrorMotor BaseDatos::conPreparadaSinPunto(const QString& sql, const QVariantLis
 }
 
 ErrorMotor BaseDatos::ejecutar(const QString& sql, const QVariantList& valores) {
-    if (sqlite_) return ejecutarSqlite(sql, valores);
     return conPreparada(sql, valores, [](QSqlQuery&) {});
-}
-
-ErrorMotor BaseDatos::ejecutarSqlite(const QString& sql, const QVariantList& valores) {
-    auto it = sentencias_.find(sql);
-    if (it == sentencias_.end()) {
-        sqlite3_stmt* st = nullptr;
-        const void* resto = nullptr;
-        const int rc =
-            sqlite3_prepare16_v2(sqlite_, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, &resto);
-        std::unique_ptr<sqlite3_stmt, Finalizar> sentencia(st);
-        if (rc != SQLITE_OK)
-            return traducirError(
-                errorSqlite(sqlite_, "Unable to execute statement", QSqlError::StatementError, rc));
-        if (resto && !QString(static_cast<const QChar*>(resto)).trimmed().isEmpty())
-            return traducirError(errorSqlite(sqlite_, "Unable to execute multiple statements at a time",
-                                             QSqlError::StatementError, SQLITE_MISUSE));
-        if (!st)
-            return traducirError(
-                QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
-                          QStringLiteral("No query"), QSqlError::ConnectionError));
-        if (sentencias_.size() >= kMaximoPreparadas) sentencias_.clear();
-        it = sentencias_.emplace(sql, std::move(sentencia)).first;
-    }
-    sqlite3_stmt* st = it->second.get();
-    QSqlError fallo;
-    if (sqlite3_bind_parameter_count(st) != valores.size()) {
-        fallo = QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"), QString(),
-                          QSqlError::StatementError);
-    } else {
-        for (qsizetype i = 0; i < valores.size() && !fallo.isValid(); ++i)
-            if (const int rc = enlazar(st, int(i) + 1, valores[i]); rc != SQLITE_OK)
-                fallo = errorSqlite(sqlite_, "Unable to bind parameters", QSqlError::StatementError, rc);
-    }
-    if (!fallo.isValid()) {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ERROR) // the generic code: the statement's own one comes with the reset
-            fallo =
-                errorSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, sqlite3_reset(st));
-        else if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fallo = errorSqlite(sqlite_, "Unable to fetch row", QSqlError::ConnectionError, rc);
-    }
-    // No read lock outlives the call, and no value stays bound to the kept statement.
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (!fallo.isValid()) return {};
-    // A statement that failed is not trusted again: the next call prepares it anew.
-    sentencias_.erase(it);
-    return traducirError(fallo);
 }
 
 QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, ErrorMotor* error) {
@@ -422,10 +450,8 @@ ErrorMotor BaseDatos::Transaccion::confirmar() {
     if (!activa_) return error_.ok() ? ErrorMotor{1, QStringLiteral("No hay transacción activa.")} : error_;
     bd_.enTransaccion_ = false;
     ErrorMotor e = bd_.ejecutar(QStringLiteral("COMMIT"));
-    if (e.ok())
-        activa_ = false;
-    else
-        bd_.enTransaccion_ = true;
+    if (e.ok()) activa_ = false;
+    else bd_.enTransaccion_ = true;
     return e;
 }
 

@@ -9,12 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kvt {
 
@@ -22,8 +20,13 @@ namespace kvt {
 // 3078 table missing, 3010 table exists, 3022 duplicate key, 3051 locked or not writable,
 // 3283 primary key exists, 3024 file not found. Others keep SQLite's code and text.
 struct ErrorMotor {
+    ErrorMotor() = default;
+    ErrorMotor(int n, QString d, QString c = {}, QString m = {})
+        : numero(n), descripcion(std::move(d)), codigo(std::move(c)), motor(std::move(m)) {}
     int numero = 0;
-    QString descripcion;
+    QString descripcion; // the family's words, for the user: never the engine's text
+    QString codigo;      // the engine's own code (SQLite's result code, the server's SQLSTATE), when known
+    QString motor;       // the engine's own text, for the trace and standard error only
     bool ok() const { return numero == 0; }
     explicit operator bool() const { return numero != 0; } // true when there is an error
 };
@@ -39,6 +42,34 @@ enum : int {
 
 ErrorMotor traducirError(const QSqlError& e);
 
+// What the user reads about an engine error, whichever engine it came from.
+inline const QString kTextoTablaNoExiste = QStringLiteral("No se encuentra una tabla en la base de datos.");
+inline const QString kTextoTablaExiste = QStringLiteral("La tabla ya existe en la base de datos.");
+inline const QString kTextoClaveDuplicada =
+    QStringLiteral("Los cambios solicitados no se realizaron porque crearían valores duplicados en la clave "
+                   "principal.");
+inline const QString kTextoBloqueada =
+    QStringLiteral("La base de datos está en uso por otro programa o no se puede escribir en ella.");
+inline const QString kTextoNoHayBase = QStringLiteral("No se encuentra la base de datos.");
+inline const QString kTextoFaltaValor = QStringLiteral("Falta un valor obligatorio; los cambios no se realizaron.");
+inline const QString kTextoRegla =
+    QStringLiteral("Un valor no cumple las reglas de la base de datos; los cambios no se realizaron.");
+inline const QString kTextoDanada =
+    QStringLiteral("El archivo de la base de datos está dañado o no es una base de datos.");
+inline const QString kTextoLleno = QStringLiteral("No queda espacio en el disco para la base de datos.");
+inline const QString kTextoLectura = QStringLiteral("No se pudo leer o escribir el archivo de la base de datos.");
+inline const QString kTextoOtro = QStringLiteral("La base de datos no pudo realizar la operación.");
+
+// How long a lock that another program holds is waited for before it is reported (3051). Writes
+// are short, so only a program that really holds the database for long makes anyone wait so much.
+inline constexpr int kEsperaBloqueo = 15000;
+
+// The engine's own text of an error that the user is told about in the family's words: one line on
+// standard error, or in the program's own trace when it keeps one (ponerBitacora).
+void anotarErrorMotor(const ErrorMotor& e, const QString& donde = {});
+// Where those lines go instead of standard error (4817REP: its Trace.txt); empty: standard error.
+void ponerBitacora(std::function<void(const QString& linea)> bitacora);
+
 class BaseDatos {
 public:
     BaseDatos();
@@ -48,18 +79,32 @@ public:
 
     // Opens an existing file, shared and read-write. A missing file is never created (3024); a file
     // another process keeps locked beyond a short wait, or that cannot be written, gives 3051.
-    ErrorMotor abrir(const QString& ruta, int esperaMs = 2000);
+    ErrorMotor abrir(const QString& ruta, int esperaMs = kEsperaBloqueo);
     // Creates a new database file (the family installation and tests only).
     ErrorMotor crear(const QString& ruta);
     // Connects to the family database on a server. A database missing there gives 3024; a server
     // that cannot be reached or refuses the user gives 3051. `esperaMs` bounds every wait for a lock.
-    ErrorMotor abrirServidor(const DatosServidor& servidor, int esperaMs = 2000);
+    ErrorMotor abrirServidor(const DatosServidor& servidor, int esperaMs = kEsperaBloqueo);
     Motor motor() const { return motor_; }
     void cerrar();
     bool abierta() const;
     QString ruta() const { return ruta_; }
     QSqlDatabase conexion() const;
     QString nombreConexion() const { return nombre_; }
+
+    // The database file is never opened by other means while this connection is open: on Linux,
+    // closing any other descriptor of the file drops every lock the process holds on it, and the
+    // engine would go on writing without its lock. Copies and replacements go through the engine.
+    //
+    // A consistent copy of the open SQLite database into the new file `destino`, made by the engine
+    // under its read lock (a writer of another program is waited for as long as the busy wait). The
+    // copy is written under a temporary name beside `destino` and then takes its name, replacing a
+    // file of that name. Not on a server (3024).
+    ErrorMotor copiarA(const QString& destino);
+    // Replaces the whole content of the open SQLite database with that of the database file
+    // `origen`, through the engine: atomically, under its write lock, so that every program that
+    // has the database open sees either the old or the new content. Not inside a transaction.
+    ErrorMotor reemplazarCon(const QString& origen);
 
     // Runs one statement with its values bound in order ("?" placeholders). A null QString (what an
     // untouched QLineEdit gives) binds NULL, as does a NULL read back from a query; wrap texts that
@@ -113,14 +158,11 @@ private:
     ErrorMotor conPreparada(const QString& sql, const QVariantList& valores, Leer&& leer);
     template <class Leer>
     ErrorMotor conPreparadaSinPunto(const QString& sql, const QVariantList& valores, Leer&& leer);
-    // SQLite: ejecutar's statements are compiled, bound and run by SQLite itself on the same
-    // connection. Qt's binding builds a placeholder name and looks it up for every value, which
-    // cost more than storing the row; the values reach the engine exactly as Qt's driver binds them.
-    struct Finalizar {
-        void operator()(sqlite3_stmt* s) const;
-    };
-    ErrorMotor ejecutarSqlite(const QString& sql, const QVariantList& valores);
     ErrorMotor conectar(const QString& ruta, bool crear, int esperaMs);
+    // The engine's own connection handle (sqlite3*), null on a server or when closed.
+    void* manejadorSQLite() const;
+    // SQLite's wait for a lock another program holds (see BaseDatos.cpp).
+    static int esperarBloqueo(void* bd, int veces);
     // Inside a transaction the server refuses every statement after a failed one; a savepoint
     // around each statement undoes only the failed one, as SQLite does.
     bool abrirPunto();
@@ -129,9 +171,9 @@ private:
     QString ruta_;
     Motor motor_ = Motor::SQLite;
     std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
-    sqlite3* sqlite_ = nullptr; // the connection's own handle, while open on SQLite
-    std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalizar>> sentencias_;
     bool enTransaccion_ = false; // a Transaccion is open
+    int esperaMs_ = kEsperaBloqueo;
+    qint64 esperaDesde_ = 0; // when the present wait for a lock began (ms of a steady clock)       // how long a lock held by another program is waited for
 };
 
 // The text as a value that binds as text, never NULL, even when `s` is a null QString.

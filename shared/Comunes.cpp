@@ -14,8 +14,18 @@
 namespace kvt {
 
 QString textoErrorConexion(const ErrorMotor& e) {
-    if (e.numero == kErrBloqueada)
-        return u' ' + QString::number(e.numero) + QStringLiteral("- Base esta bloqueda");
+    if (e.numero != kErrBloqueada) return textoErrorMotor(e);
+    anotarErrorMotor(e);
+    return u' ' + QString::number(e.numero) + QStringLiteral("- Base esta bloqueda");
+}
+
+QString textoErrorSentencia(const ErrorMotor& e) {
+    anotarErrorMotor(e);
+    return QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion;
+}
+
+QString textoErrorMotor(const ErrorMotor& e) {
+    anotarErrorMotor(e);
     return e.descripcion + u'\n' + u' ' + QString::number(e.numero);
 }
 
@@ -33,8 +43,7 @@ bool AbrirBaseDatos(Sesion& s, int esperaMs) {
 ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valores) {
     const ErrorMotor e = s.BaseDatos.ejecutar(sql, valores);
     if (e)
-        s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"),
-                      QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion);
+        s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"), textoErrorSentencia(e));
     return e;
 }
 

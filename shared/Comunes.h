@@ -17,9 +17,15 @@ namespace kvt {
 
 // Writes SystemDB to the INI file and opens RutaBaseDatos. On failure shows the connection
 // message ("Error de Conección") and returns false; the caller then ends the program.
-bool AbrirBaseDatos(Sesion& s, int esperaMs = 2000);
-// The connection message for an engine error, as the opening shows it.
+bool AbrirBaseDatos(Sesion& s, int esperaMs = kEsperaBloqueo);
+// What a message says about an engine error, in the family's words; each of them writes the
+// engine's own text to the trace (anotarErrorMotor) as the message is made.
+// The connection message, as the opening shows it.
 QString textoErrorConexion(const ErrorMotor& e);
+// "Error Número : " number, line feed, description: a failed statement.
+QString textoErrorSentencia(const ErrorMotor& e);
+// Description, line feed, blank and number.
+QString textoErrorMotor(const ErrorMotor& e);
 
 // Runs a statement; a failure is shown ("Error al Ejecutar Sentencia SQL") and returned.
 ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valores = {});

@@ -11,7 +11,7 @@ namespace kvt {
 void LeerConfiguracion(Sesion& s);
 
 // Opens the session's family database where the INI puts it: the file RutaBaseDatos, or the server.
-ErrorMotor ConectarBaseDatos(Sesion& s, int esperaMs = 2000);
+ErrorMotor ConectarBaseDatos(Sesion& s, int esperaMs = kEsperaBloqueo);
 
 // `base` followed by `nombre`; when `base` is a folder (ends with "/") and holds an entry whose name
 // matches `nombre` without regard to case, that entry's real spelling is used.

@@ -108,23 +108,20 @@ QVariant valorParaMotor(Motor m, const QVariant& v) {
 
 namespace {
 
-// SQLSTATE classes and codes of the server.
+// SQLSTATE classes and codes of the server, with the family's numbers and words; the server's
+// text is kept apart, for the trace.
 ErrorMotor errorServidor(const QSqlError& e) {
     const QString estado = e.nativeErrorCode();
     const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     const QString t = texto.toLower();
-    if (estado == QLatin1String("42P01"))
-        return {kErrTablaNoExiste, QStringLiteral("No se encuentra la tabla: ") + texto};
+    auto error = [&](int numero, const QString& descripcion) { return ErrorMotor{numero, descripcion, estado, texto}; };
+    if (estado == QLatin1String("42P01")) return error(kErrTablaNoExiste, kTextoTablaNoExiste);
     if (estado == QLatin1String("42P07") || estado == QLatin1String("42710"))
-        return {kErrTablaExiste, QStringLiteral("La tabla ya existe: ") + texto};
-    if (estado == QLatin1String("23505"))
-        return {kErrClaveDuplicada,
-                QStringLiteral("Los cambios solicitados no se realizaron porque crearían valores duplicados "
-                               "en la clave principal: ") +
-                    texto};
+        return error(kErrTablaExiste, kTextoTablaExiste);
+    if (estado == QLatin1String("23505")) return error(kErrClaveDuplicada, kTextoClaveDuplicada);
     if (estado == QLatin1String("3D000") || (estado.isEmpty() && t.contains(QLatin1String("database")) &&
                                           t.contains(QLatin1String("does not exist"))))
-        return {kErrArchivoNoEncontrado, QStringLiteral("No se encuentra la base de datos: ") + texto};
+        return error(kErrArchivoNoEncontrado, kTextoNoHayBase);
     // Busy (lock wait ended, deadlock, serialization conflict), read-only, no permission, or no
     // connection at all: the database cannot be written now.
     static const char* const bloqueo[] = {"40001", "40P01", "55P03", "55006", "25006", "42501", "53300", "57014"};
@@ -134,8 +131,11 @@ ErrorMotor errorServidor(const QSqlError& e) {
         ocupado = ocupado || estado == QLatin1String(b);
     // A failed connection carries no state, only the client library's text.
     if (ocupado || (estado.isEmpty() && e.type() == QSqlError::ConnectionError))
-        return {kErrBloqueada, QStringLiteral("La base de datos está bloqueada o no se puede escribir: ") + texto};
-    return {1, texto};
+        return error(kErrBloqueada, kTextoBloqueada);
+    if (estado == QLatin1String("23502")) return error(1, kTextoFaltaValor);
+    if (estado.startsWith(QLatin1String("23"))) return error(1, kTextoRegla);
+    if (estado == QLatin1String("53100")) return error(1, kTextoLleno);
+    return error(1, kTextoOtro);
 }
 
 } // namespace

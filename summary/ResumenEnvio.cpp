@@ -240,6 +240,11 @@ ResultadoResumen Ejecutar4817REP(Sesion& s, InstanciaUnica& instancia, const QSt
         return ResultadoResumen::YaEnEjecucion;
     }
     LeerConfiguracion(s);
+    // The engine's text of an error that a message tells about goes to the trace too.
+    ponerBitacora([&s](const QString& linea) { trazar(s, linea); });
+    struct SinBitacora {
+        ~SinBitacora() { ponerBitacora({}); }
+    } sinBitacora;
     // Opened as the other programs open it, but the INI file is left untouched.
     if (const ErrorMotor e = ConectarBaseDatos(s)) {
         s.msg().mostrar(QStringLiteral("Error de Conección"), textoErrorConexion(e), Icono::Ninguno);

@@ -285,18 +285,40 @@ TEST(Kvtbase, NoReemplazaUnaFamiliaSinPermisoYConservaLaBaseAnterior) {
     EXPECT_EQ(declarantes(in.base()), 1);
     EXPECT_EQ(leerIni("Options", "SysUser"), nombreLogin());
 
-    // Replacing keeps the old database beside the new one, under the date and time.
+    // Replacing keeps the old database beside the new one, under the date and time. A program that
+    // has the family database open meanwhile goes on with the new one, sound (the file it holds
+    // open is never moved or rewritten behind its engine's back).
+    BaseDatos abierta;
+    ASSERT_TRUE(abierta.abrir(in.base()).ok());
+    EXPECT_EQ(abierta.valor("SELECT count(*) FROM CONT").toInt(), 1);
     ASSERT_EQ(in.instalar({"--reemplazar", "--usuario", "OTRO"}), 0) << in.errores;
     const QString copia = in.familia() + "/ZENTAKVT_20250615_100000.MDB";
     EXPECT_TRUE(in.salida.contains(copia)) << in.salida;
     EXPECT_EQ(declarantes(copia), 1);
     EXPECT_EQ(declarantes(in.base()), 0);
+    EXPECT_EQ(abierta.valor("SELECT count(*) FROM CONT").toInt(), 0);
+    EXPECT_EQ(abierta.valor("SELECT count(*) FROM CLAVES WHERE Usuario = 'OTRO'").toInt(), 1);
+    EXPECT_EQ(abierta.valor("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_TRUE(abierta.ejecutar("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('TERCERO', '1')").ok());
+    abierta.cerrar();
     EXPECT_EQ(leerIni("Options", "SysUser"), "OTRO");
     // A second replacement in the same second does not overwrite the first copy.
     ASSERT_EQ(in.instalar({"--reemplazar"}), 0) << in.errores;
     EXPECT_EQ(declarantes(copia), 1);
     EXPECT_TRUE(QFileInfo::exists(in.familia() + "/ZENTAKVT_20250615_100000_2.MDB"));
     EXPECT_FALSE(QFileInfo::exists(in.base() + ".nueva"));
+
+    // A file that is no database at all is only moved aside.
+    {
+        QFile basura(in.base());
+        ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
+        basura.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_EQ(in.instalar({"--reemplazar"}, kAhora.addSecs(1)), 0) << in.errores;
+    QFile apartada(in.familia() + "/ZENTAKVT_20250615_100001.MDB");
+    ASSERT_TRUE(apartada.open(QIODevice::ReadOnly));
+    EXPECT_EQ(apartada.readAll(), QByteArray(4096, 'x'));
+    EXPECT_EQ(declarantes(in.base()), 0);
 }
 
 TEST(Kvtbase, ErroresDeUsoYDeEscritura) {

@@ -1,4 +1,5 @@
 #include "CargarDeclaracion.h"
+#include "Comunes.h"
 
 #include "Frm582.h"
 #include "ReglasDeclaracion.h"
@@ -68,8 +69,7 @@ void seleccionarCodigo(QComboBox* c, int largo, const QString& codigo) {
 }
 
 void mostrarError(Frm582& f, Sesion& s, const ErrorMotor& e) {
-    s.msg().error(textos582::kTitulo,
-                  QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion, &f);
+    s.msg().error(textos582::kTitulo, textoErrorSentencia(e), &f);
 }
 
 // Grey, with dark text: a disabled field's own pale text would vanish on the grey.

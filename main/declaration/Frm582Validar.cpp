@@ -1,5 +1,6 @@
 // Frm582's "&Validar" and "&Grabar": the form's part of validating and saving (messages, focus,
 // pointer); the rules and the storage are ValidarDeclaracion and GrabarDeclaracion.
+#include "Comunes.h"
 #include "Frm582.h"
 #include "GrabarDeclaracion.h"
 
@@ -101,9 +102,7 @@ bool Frm582::grabar() {
     g.inconsistente = s_.HayInconsistencias;
 
     if (const ErrorMotor e = GrabarDeclaracion(s_, g)) {
-        s_.msg().error(kTitulo,
-                       QStringLiteral("Error Número : ") + QString::number(e.numero) + u'\n' + e.descripcion,
-                       this);
+        s_.msg().error(kTitulo, textoErrorSentencia(e), this);
         return false;
     }
     // From now on the form edits this declaration.

@@ -406,6 +406,7 @@ bool GeneraReporte(Sesion& s, const CasillasReporte& casillas) {
         return false;
     }
     if (r.error) {
+        anotarErrorMotor(r.error);
         s.msg().error(titulo, QStringLiteral("Error Técnico : (%1) %2")
                                   .arg(r.error.numero >= 0 ? QStringLiteral(" %1").arg(r.error.numero)
                                                            : QString::number(r.error.numero))

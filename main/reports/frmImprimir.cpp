@@ -98,8 +98,7 @@ bool PrepararReporteDeclaracion(Sesion& s, QWidget* padre) {
     const QString archivo = RegistrarReporte(s, kReporteDeclaracion, s.TipoDocActual, s.NumDocActual.trimmed(), &e);
     if (archivo.isEmpty()) {
         // Without a registered name there is no file to write, preview or print.
-        s.msg().error(QStringLiteral("Error"), e.descripcion + QStringLiteral("\n ") + QString::number(e.numero),
-                      padre);
+        s.msg().error(QStringLiteral("Error"), textoErrorMotor(e), padre);
         return false;
     }
     s.ArchivoReporte = archivo;
@@ -357,8 +356,7 @@ void frmImprimir::leer() {
     }
     ajustarColumnas();
     if (e)
-        s_.msg().error(QStringLiteral("Error"), e.descripcion + QStringLiteral("\n ") + QString::number(e.numero),
-                       this);
+        s_.msg().error(QStringLiteral("Error"), textoErrorMotor(e), this);
 }
 
 void frmImprimir::ajustarColumnas() {

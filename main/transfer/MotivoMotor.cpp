@@ -1,11 +1,10 @@
 #include "MotivoMotor.h"
 
-#include <QDebug>
 
 namespace kvt {
 
 QString motivoMotor(const ErrorMotor& e) {
-    qWarning().noquote() << QStringLiteral("Error del motor %1: %2").arg(e.numero).arg(e.descripcion);
+    anotarErrorMotor(e);
     switch (e.numero) {
     case kErrBloqueada:
         return QStringLiteral("La base de datos está en uso por otro programa o no se puede escribir en ella. "

@@ -314,8 +314,7 @@ void SelectorDeclaraciones::eliminar() {
 void SelectorDeclaraciones::mostrarError(const ErrorMotor& e) {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    s_.msg().mostrar(QStringLiteral("Error"),
-                     e.descripcion + QStringLiteral("\n ") + QString::number(e.numero), Icono::Ninguno,
+    s_.msg().mostrar(QStringLiteral("Error"), textoErrorMotor(e), Icono::Ninguno,
                      Botones::Aceptar, Respuesta::Aceptar, this);
 }
 

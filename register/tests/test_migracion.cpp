@@ -7,7 +7,9 @@
 #include "TablasModulo.h"
 #include "frmListContrib.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -196,17 +198,31 @@ TEST(Migracion, CopiaDeSeguridadGuardaLaBaseIntacta) {
     const QString archivo = ArchivoCopiaSeguridad(f.carpeta(), f.reloj.hoy());
     EXPECT_EQ(archivo, f.carpeta() + "ZENTAKVT_20250615.ZIP");
     QFile::remove(archivo);
-    ASSERT_TRUE(CopiaSeguridad(f.rutaBase(), archivo));
-    ASSERT_TRUE(CopiaSeguridad(f.rutaBase(), archivo)); // the same day's archive is replaced
-    QFile base(f.rutaBase());
-    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(CopiaSeguridad(f.sesion.BaseDatos, archivo));
+    f.sql("INSERT INTO CLAVES VALUES ('DESPUES', '1')");
+    ASSERT_TRUE(CopiaSeguridad(f.sesion.BaseDatos, archivo)); // the same day's archive is replaced
+
+    // The archive holds the database as it stands, read back as a database of its own (the open
+    // file itself is never read by other means).
     QString nombre;
     const QByteArray dentro = leerZip(archivo, &nombre);
     EXPECT_EQ(nombre, "ZENTAKVT.MDB");
-    EXPECT_EQ(dentro, base.readAll());
+    QTemporaryDir otra;
+    QFile copia(otra.filePath("copia.mdb"));
+    ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+    copia.write(dentro);
+    copia.close();
+    {
+        BaseDatos leida;
+        ASSERT_TRUE(leida.abrir(copia.fileName()).ok());
+        EXPECT_EQ(leida.valor("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(foto(leida), foto(f.sesion.BaseDatos));
+    }
+    EXPECT_TRUE(QDir(f.carpeta()).entryList({".kvt-copia*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 
-    EXPECT_FALSE(CopiaSeguridad(f.carpeta() + "NOEXISTE.MDB", archivo));
-    EXPECT_FALSE(CopiaSeguridad(f.rutaBase(), f.carpeta() + "sin/carpeta/X.ZIP"));
+    BaseDatos cerrada;
+    EXPECT_FALSE(CopiaSeguridad(cerrada, archivo));
+    EXPECT_FALSE(CopiaSeguridad(f.sesion.BaseDatos, f.carpeta() + "sin/carpeta/X.ZIP"));
 
     // Without a backup the migration does not start.
     const QStringList antes = foto(f.sesion.BaseDatos);

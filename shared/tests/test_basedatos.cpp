@@ -79,10 +79,40 @@ TEST_P(MotorBaseDatos, ErroresDelMotorConSusNumeros) {
     EXPECT_EQ(f.contar("CLAVES", "Tipo IS NULL"), 1);
     EXPECT_FALSE(bd.existeTabla("NOHAY"));
 
+    // The user reads the family's words; the engine's own text goes to the trace only.
+    QStringList traza;
+    ponerBitacora([&traza](const QString& l) { traza << l; });
     EjecutarSQL(f.sesion, "DELETE FROM NOHAY");
+    ponerBitacora({});
     ASSERT_EQ(f.mensajes.entradas.size(), 1u);
     EXPECT_EQ(f.mensajes.entradas[0].titulo, "Error al Ejecutar Sentencia SQL");
-    EXPECT_TRUE(f.mensajes.entradas[0].texto.startsWith(QString::fromUtf8("Error Número : 3078\n")));
+    EXPECT_EQ(f.mensajes.entradas[0].texto,
+              QString::fromUtf8("Error Número : 3078\nNo se encuentra una tabla en la base de datos."));
+    ASSERT_EQ(traza.size(), 1);
+    EXPECT_TRUE(traza[0].startsWith("Error 3078")) << traza[0].toStdString();
+    EXPECT_TRUE(traza[0].contains(GetParam() == Motor::SQLite ? "no such table" : "nohay")) << traza[0].toStdString();
+
+    // Every kind of engine error reads as the family's words, on either engine.
+    f.sql("CREATE TABLE REGLA (k INT PRIMARY KEY, v INT NOT NULL CHECK (v > 0))");
+    f.sql("INSERT INTO REGLA VALUES (1, 1)");
+    struct Caso {
+        const char* sql;
+        int numero; // -1: the engine's own
+        QString texto;
+    };
+    for (const Caso& c : {Caso{"INSERT INTO REGLA VALUES (1, 2)", kErrClaveDuplicada, kTextoClaveDuplicada},
+                          Caso{"INSERT INTO REGLA VALUES (2, NULL)", -1, kTextoFaltaValor},
+                          Caso{"INSERT INTO REGLA VALUES (3, -1)", -1, kTextoRegla},
+                          Caso{"CREATE TABLE REGLA (x INT)", kErrTablaExiste, kTextoTablaExiste},
+                          Caso{"SELECT nohay FROM REGLA", -1, kTextoOtro}}) {
+        const ErrorMotor e = bd.ejecutar(QString::fromLatin1(c.sql));
+        EXPECT_TRUE(e) << c.sql;
+        if (c.numero >= 0) {
+            EXPECT_EQ(e.numero, c.numero) << c.sql;
+        }
+        EXPECT_EQ(e.descripcion, c.texto) << c.sql;
+        EXPECT_FALSE(e.motor.isEmpty()) << c.sql;
+    }
 }
 
 TEST_P(MotorBaseDatos, TransaccionSinConfirmarSeDeshace) {
