@@ -38,8 +38,8 @@ bool RucValido(Sesion& s, const Componente& c, const QString& ruc) {
            c.ValidaRuc(ruc.trimmed());
 }
 
-std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d) {
-    auto codigo = [&s](int n, Campo campo) { return Falla{MensajeError(s, n), campo}; };
+std::optional<FallaDeclarante> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d) {
+    auto codigo = [&s](int n, Campo campo) { return FallaDeclarante{MensajeError(s, n), campo}; };
     auto rucValido = [&](const QString& ruc) { return RucValido(s, c, ruc); };
 
     if (!d.porRuc) {
@@ -51,10 +51,10 @@ std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo,
     if (d.porRuc && modo == kCont8a11 && !rucValido(d.ruc11)) return codigo(1, Campo::Ruc11);
     if (d.porRuc && modo == kContNuevo && !rucValido(d.ruc)) return codigo(1, Campo::Ruc);
     if (modo == kContNuevo && ExisteDeclarante(s, d.tipoClave(), d.numeroClave()))
-        return Falla{MensajeDuplicado(s, d.tipoClave(), d.numeroClave()),
+        return FallaDeclarante{MensajeDuplicado(s, d.tipoClave(), d.numeroClave()),
                      d.porRuc ? Campo::Ruc : Campo::NumeroDoc};
     if (d.razonSocial) {
-        if (d.razon.trimmed().isEmpty()) return Falla{QStringLiteral("Ingrese Razón Social"), Campo::Razon};
+        if (d.razon.trimmed().isEmpty()) return FallaDeclarante{QStringLiteral("Ingrese Razón Social"), Campo::Razon};
     } else {
         if (d.apellidoP.trimmed().isEmpty()) return codigo(8, Campo::ApellidoP);
         if (d.nombres.trimmed().isEmpty()) return codigo(8, Campo::Nombres);
