@@ -1,7 +1,8 @@
 // rw4817's start-up to its main window on screen against an empty Qt Widgets program showing one
 // window of the same size: both are whole processes (Qt loading, the platform, fonts), started
-// from this binary with --arranque=rw4817 or --arranque=vacio, which end after their first paint.
-// rw4817's process reads its configuration and opens the family database as the program does.
+// from this binary with --arranque=rw4817 or --arranque=vacio, which end with their first paint.
+// rw4817's process loads its main window as the program does (it reads its configuration and
+// opens the family database after that first paint).
 #include "Arranque.h"
 #include "Comparacion.h"
 #include "FamiliaPrueba.h"
@@ -17,41 +18,54 @@ using namespace kvt;
 
 namespace {
 
-// Notes the first paint of a window.
+// Ends the process as soon as the first paint of the window is over: what either program does
+// after it (rw4817 reads its configuration and opens its database then) or on the way out is not
+// start-up. The expose or update request that paints the window is handled here, so that the
+// process ends right after it rather than at some later turn of the event loop.
 class Pintado : public QObject {
 public:
-    bool visto = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) visto = true;
+    explicit Pintado(QWidget* ventana) : ventana_(ventana) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == ventana_ && e->type() == QEvent::Paint) visto_ = true;
+        if (!dentro_ && (o == ventana_ || o->isWindowType()) &&
+            (e->type() == QEvent::Expose || e->type() == QEvent::UpdateRequest)) {
+            dentro_ = true;
+            o->event(e);
+            dentro_ = false;
+            if (visto_) std::_Exit(0);
+            return true;
+        }
         return false;
     }
+
+private:
+    QWidget* ventana_;
+    bool visto_ = false;
+    bool dentro_ = false;
 };
 
-// Runs the event loop until the window has been painted once, then ends the process at once:
-// what either program does after its first paint (or on the way out) is not start-up.
-[[noreturn]] void hastaPintar(Pintado& p) {
-    while (!p.visto)
-        QCoreApplication::processEvents();
-    std::_Exit(0);
+// Runs the event loop until Pintado ends the process.
+[[noreturn]] void hastaPintar() {
+    for (;;)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 int arrancar(int argc, char** argv, const char* que) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Pintado p;
     if (std::strcmp(que, "rw4817") == 0) {
         Sesion s;
         std::unique_ptr<Componente> componente;
         MDIFrm principal(s, &componente);
-        principal.installEventFilter(&p);
+        Pintado p(&principal);
         if (!principal.cargar()) return 1;
-        hastaPintar(p);
+        hastaPintar();
     }
     QWidget w;
     w.resize(9555 / 15, 7320 / 15);
-    w.installEventFilter(&p);
+    Pintado p(&w);
     w.show();
-    hastaPintar(p);
+    hastaPintar();
 }
 
 void ArranqueRw4817(benchmark::State& estado) {

@@ -1,6 +1,6 @@
 #pragma once
-// kvt_carga's pieces that live apart: the register's code and the declaration program's code each
-// name their own `Falla`, so they never meet in one source file.
+// kvt_carga's pieces that use the register's code, apart from those that use the declaration
+// program's.
 #include "Sesion.h"
 
 // Tells a failure on standard error, with the engine's own text.

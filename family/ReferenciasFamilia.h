@@ -4,16 +4,13 @@
 // the family's tables, RUC equivalences and the coded message texts. Every place and name is
 // invented. kvtbase seeds them; test fixtures of every program seed the same rows through here.
 #include "BaseDatos.h"
+#include "ParametrosModulo.h"
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace kvt {
-
-struct FilaParametro {
-    QString numero, argumento, funcion, correl;
-};
 
 struct TextoError {
     QString codigo, descripcion;

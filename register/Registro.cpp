@@ -38,8 +38,8 @@ bool RucValido(Sesion& s, const Componente& c, const QString& ruc) {
            c.ValidaRuc(ruc.trimmed());
 }
 
-std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d) {
-    auto codigo = [&s](int n, Campo campo) { return Falla{MensajeError(s, n), campo}; };
+std::optional<FallaDeclarante> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d) {
+    auto codigo = [&s](int n, Campo campo) { return FallaDeclarante{MensajeError(s, n), campo}; };
     auto rucValido = [&](const QString& ruc) { return RucValido(s, c, ruc); };
 
     if (!d.porRuc) {
@@ -51,10 +51,10 @@ std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo,
     if (d.porRuc && modo == kCont8a11 && !rucValido(d.ruc11)) return codigo(1, Campo::Ruc11);
     if (d.porRuc && modo == kContNuevo && !rucValido(d.ruc)) return codigo(1, Campo::Ruc);
     if (modo == kContNuevo && ExisteDeclarante(s, d.tipoClave(), d.numeroClave()))
-        return Falla{MensajeDuplicado(s, d.tipoClave(), d.numeroClave()),
+        return FallaDeclarante{MensajeDuplicado(s, d.tipoClave(), d.numeroClave()),
                      d.porRuc ? Campo::Ruc : Campo::NumeroDoc};
     if (d.razonSocial) {
-        if (d.razon.trimmed().isEmpty()) return Falla{QStringLiteral("Ingrese Razón Social"), Campo::Razon};
+        if (d.razon.trimmed().isEmpty()) return FallaDeclarante{QStringLiteral("Ingrese Razón Social"), Campo::Razon};
     } else {
         if (d.apellidoP.trimmed().isEmpty()) return codigo(8, Campo::ApellidoP);
         if (d.nombres.trimmed().isEmpty()) return codigo(8, Campo::Nombres);
@@ -244,13 +244,15 @@ ErrorMotor EliminarDeclarante(Sesion& s, int tipo, const QString& numero) {
 
 ConsultaSql ConsultaListaDeclarantes(Sesion& s, std::optional<std::pair<int, QString>> despues, int limite) {
     // CONT leads the join so that its key index gives the order and each page reads only its rows.
+    // The document types are worked out once per page (a handful of rows), not again for every
+    // declarant: that was most of the page's time.
     ConsultaSql c;
-    c.sql = QStringLiteral(
-        "SELECT substr(P.Funcion, 32, 12) AS TipoDoc, C.Tip_doc_d, C.Doc_id_d, C.Nombre, C.Tipo_ingreso, "
-        "C.Apellido_p, C.Apellido_m, C.Nombre_1, '' AS Nombre_2 "
-        "FROM CONT AS C CROSS JOIN PARAM AS P "
-        "WHERE P.Numero = '044' AND trim(P.Argumento) <> '-' AND CAST(trim(P.Argumento) AS INTEGER) = "
-        "C.Tip_doc_d");
+    c.sql =
+        QStringLiteral("WITH T (Tipo, TipoDoc) AS MATERIALIZED (SELECT CAST(trim(Argumento) AS INTEGER), "
+                       "substr(Funcion, 32, 12) FROM PARAM WHERE Numero = '044' AND trim(Argumento) <> '-') "
+                       "SELECT T.TipoDoc, C.Tip_doc_d, C.Doc_id_d, C.Nombre, C.Tipo_ingreso, "
+                       "C.Apellido_p, C.Apellido_m, C.Nombre_1, '' AS Nombre_2 "
+                       "FROM CONT AS C CROSS JOIN T WHERE T.Tipo = C.Tip_doc_d");
     if (TipoUsuario(s) != QLatin1String("0")) {
         c.sql += QStringLiteral(" AND ") + mismoUsuario(QStringLiteral("C.Usuario"));
         c.valores << s.UsuarioSistema;

@@ -48,7 +48,7 @@ struct DatosDeclarante {
 
 enum class Campo { Ninguno, Ruc, Ruc11, TipoDoc, NumeroDoc, Razon, ApellidoP, Nombres };
 
-struct Falla {
+struct FallaDeclarante {
     QString mensaje;
     Campo campo = Campo::Ninguno;
 };
@@ -65,7 +65,7 @@ QString NombrePersona(const QString& apellidoP, const QString& apellidoM, const 
 bool RucValido(Sesion& s, const Componente& c, const QString& ruc);
 
 // The checks before saving, in their order; the first failure with its message and field.
-std::optional<Falla> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d);
+std::optional<FallaDeclarante> ValidarDeclarante(Sesion& s, const Componente& c, int modo, const DatosDeclarante& d);
 
 struct ResultadoGrabar {
     bool duplicado = false; // a new declarant someone registered meanwhile

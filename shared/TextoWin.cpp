@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTemporaryFile>
+#include <cstdio>
 
 namespace kvt {
 
@@ -82,9 +84,7 @@ QStringList leerLineasUtf8oWin(const QByteArray& bytes) {
     return partirLineas(desdeUtf8oWin1252(bytes));
 }
 
-bool escribirArchivoWin(const QString& ruta, const QStringList& lineas) {
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+bool escribirArchivoWin(const QString& ruta, const QStringList& lineas, bool alDisco) {
     // One buffer and one write: a report of thousands of lines is a few megabytes at most.
     qsizetype total = 0;
     for (const QString& l : lineas)
@@ -95,7 +95,22 @@ bool escribirArchivoWin(const QString& ruta, const QStringList& lineas) {
         anexarWin1252(datos, l);
         datos.append("\r\n", 2);
     }
-    return f.write(datos) == datos.size() && f.commit();
+    if (alDisco) {
+        QSaveFile f(ruta);
+        return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size() && f.commit();
+    }
+    QTemporaryFile f(ruta + QStringLiteral(".XXXXXX"));
+    if (!f.open() || f.write(datos) != datos.size() || !f.flush()) return false;
+    // The permissions a replaced file had, or those of a new file (a temporary one is private).
+    f.setPermissions(QFile::exists(ruta)
+                         ? QFile::permissions(ruta)
+                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // rename() puts the new file in place of the old one in one step.
+    if (::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(ruta).constData()) != 0)
+        return false;
+    f.setAutoRemove(false);
+    return true;
 }
 
 bool leerArchivoWin(const QString& ruta, QStringList* lineas) {

@@ -21,8 +21,11 @@ inline QByteArray textoWin(const QString& texto) {
     return aWin1252(texto);
 }
 
-// Writes the lines, each closed by CR LF; false when the file cannot be written.
-bool escribirArchivoWin(const QString& ruta, const QStringList& lineas);
+// Writes the lines, each closed by CR LF; false when the file cannot be written. The file is
+// replaced whole (written aside, then renamed over the old one), so that a reader never sees half
+// of it. `alDisco`: the call waits until the data is on the disk; a file that is made again
+// whenever it is needed (a report file) does without that wait, which can be long on a busy disk.
+bool escribirArchivoWin(const QString& ruta, const QStringList& lineas, bool alDisco = true);
 // Reads a whole file's lines; false when it cannot be read.
 bool leerArchivoWin(const QString& ruta, QStringList* lineas);
 

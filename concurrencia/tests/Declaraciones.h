@@ -1,6 +1,5 @@
 #pragma once
-// Declarations made as the declaration program makes them. Apart from the tests that use the
-// register's code: each names its own `Falla`.
+// Declarations made as the declaration program makes them.
 #include "FamiliaPrueba.h"
 
 namespace kvt {

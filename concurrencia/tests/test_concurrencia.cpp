@@ -83,14 +83,14 @@ private:
 // header says, one of the two counts it saves.
 void sanaYEntera(BaseDatos& bd) {
     EXPECT_EQ(bd.valor(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    const int cabecera =
-        bd.valor(QStringLiteral("SELECT num_pred_decl FROM F4817CAB WHERE tip_doc_d = 6 AND doc_id_d = ? AND "
-                               "periodo = '2014'"),
-                 {kRucCarga})
-            .toInt();
-    const int predios =
-        bd.valor(QStringLiteral("SELECT count(*) FROM F4817DET WHERE tip_doc_d = 6 AND doc_id_d = ? AND periodo = '2014'"), {kRucCarga})
-            .toInt();
+    // One statement, so both counts come from the same moment of the other program's saves.
+    const auto fila = bd.fila(
+        QStringLiteral("SELECT (SELECT num_pred_decl FROM F4817CAB WHERE tip_doc_d = 6 AND doc_id_d = ? AND "
+                       "periodo = '2014'), (SELECT count(*) FROM F4817DET WHERE tip_doc_d = 6 AND doc_id_d = ? "
+                       "AND periodo = '2014')"),
+        {kRucCarga, kRucCarga});
+    ASSERT_TRUE(fila.has_value());
+    const int cabecera = fila->value(0).toInt(), predios = fila->value(1).toInt();
     EXPECT_EQ(cabecera, predios);
     EXPECT_TRUE(predios == 1 || predios == 3) << predios;
 }

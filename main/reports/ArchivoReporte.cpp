@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace kvt {
 
 namespace {
@@ -17,36 +19,59 @@ int acotar(int v, int minimo, int maximo) {
     return v < minimo ? minimo : (v > maximo ? maximo : v);
 }
 
-// A text field may hold neither the field separator nor a line break: either would shift or cut
-// the record. They are replaced rather than lost.
-QString textoSeguro(const QString& texto) {
-    if (!texto.contains(u'|') && !texto.contains(u'\r') && !texto.contains(u'\n')) return texto;
-    QString t = texto;
-    t.replace(u'|', QChar(0x00A6));
-    t.replace(u'\r', u' ');
-    t.replace(u'\n', u' ');
-    return t;
-}
+// One record line written straight into its final string: a report has tens of thousands of
+// records of four or five numbers each, and building them from a QString per piece was most of the
+// time spent writing a report.
+class Linea {
+public:
+    explicit Linea(qsizetype maximo) : l_(maximo, Qt::Uninitialized), p_(l_.data()) {}
+    void marca(QLatin1StringView m) {
+        for (char c : m)
+            *p_++ = QLatin1Char(c);
+    }
+    void num(int v) {
+        char digitos[8];
+        char* fin = digitos + sizeof digitos;
+        char* d = fin;
+        unsigned n = unsigned(acotar(v, 0, kCoordenadaMaxima));
+        do {
+            *--d = char('0' + n % 10);
+            n /= 10;
+        } while (n);
+        marca(QLatin1StringView(d, fin - d));
+        *p_++ = u'|';
+    }
+    // A text field may hold neither the field separator nor a line break: either would shift or
+    // cut the record. They are replaced rather than lost.
+    void texto(QStringView t) {
+        for (QChar c : t)
+            *p_++ = c == u'|' ? QChar(0x00A6) : (c == u'\r' || c == u'\n') ? QChar(u' ') : c;
+    }
+    QString terminar() {
+        l_.truncate(p_ - l_.constData());
+        return std::move(l_);
+    }
 
-void num(QString& l, int v) {
-    l += QString::number(acotar(v, 0, kCoordenadaMaxima));
-    l += u'|';
-}
+private:
+    QString l_;
+    QChar* p_;
+};
+// The most a number adds: five digits of kCoordenadaMaxima and the separator.
+constexpr qsizetype kLargoNumero = 6;
 
-// "pPos|x|y|text|True|size|page|" and its vertical twin, built in one string.
-QString registroTexto(QLatin1String marca, int x, int y, const QString& texto, bool negrita, int tamano,
+// "pPos|x|y|text|True|size|page|" and its vertical twin.
+QString registroTexto(QLatin1StringView marca, int x, int y, const QString& texto, bool negrita, int tamano,
                       int pagina) {
-    QString l;
-    l.reserve(marca.size() + texto.size() + 32);
-    l += marca;
-    l += u'|';
-    num(l, x);
-    num(l, y);
-    l += textoSeguro(texto);
-    l += negrita ? QLatin1String("|True|") : QLatin1String("|False|");
-    num(l, tamano);
-    num(l, pagina);
-    return l;
+    Linea l(marca.size() + 1 + 4 * kLargoNumero + texto.size() + 7);
+    l.marca(marca);
+    l.marca("|"_L1);
+    l.num(x);
+    l.num(y);
+    l.texto(texto);
+    l.marca(negrita ? "|True|"_L1 : "|False|"_L1);
+    l.num(tamano);
+    l.num(pagina);
+    return l.terminar();
 }
 
 } // namespace
@@ -69,20 +94,20 @@ void EscritorReporte::EscribeTexto(int x, int y, const QString& texto, bool negr
         NuevaHoja();
         return;
     }
-    lineas_ << registroTexto(QLatin1String("pPos"), x, y, texto, negrita, tamano, pagina);
+    lineas_ << registroTexto("pPos"_L1, x, y, texto, negrita, tamano, pagina);
 }
 
 void EscritorReporte::EscribeTextoVertical(int x, int y, const QString& texto, bool negrita, int tamano,
                                            int pagina) {
-    lineas_ << registroTexto(QLatin1String("pPosVerti"), x, y, texto, negrita, tamano, pagina);
+    lineas_ << registroTexto("pPosVerti"_L1, x, y, texto, negrita, tamano, pagina);
 }
 
 void EscritorReporte::EscribeCuadro(int x1, int y1, int x2, int y2, int pagina) {
-    QString l = QStringLiteral("pCuadro|");
-    l.reserve(40);
+    Linea l(8 + 5 * kLargoNumero);
+    l.marca("pCuadro|"_L1);
     for (int v : {x1, y1, x2, y2, pagina})
-        num(l, v);
-    lineas_ << l;
+        l.num(v);
+    lineas_ << l.terminar();
 }
 
 void EscritorReporte::NuevaHoja() {
@@ -90,7 +115,7 @@ void EscritorReporte::NuevaHoja() {
 }
 
 bool EscritorReporte::guardar(const QString& ruta) const {
-    return escribirArchivoWin(ruta, lineas_);
+    return escribirArchivoWin(ruta, lineas_, false);
 }
 
 // ---- Reading -------------------------------------------------------------------------------

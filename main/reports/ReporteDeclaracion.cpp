@@ -61,6 +61,37 @@ QString tabla(const Sesion& s, const char* nombre) {
     return (s.EsEnviada ? QStringLiteral("H") : QString()) + QString::fromLatin1(nombre);
 }
 
+// The columns a property prints, selected in this order so that every row reads them by place:
+// a report of thousands of properties would otherwise look each name up in every row.
+enum ColumnaPredio {
+    CodPais,
+    CodUbigeo,
+    TipZona,
+    DesZona,
+    TipVia,
+    DesVia,
+    Numero,
+    Departamento,
+    Interior,
+    Kilometro,
+    Manzana,
+    Lote,
+    TipoPredio,
+    AnhoAdq,
+    FormaAdq,
+    PorcPart,
+    UsoPredio,
+    MtoValorSol,
+    MtoValorDol,
+    IndUsoPred,
+    NumMetrosPred,
+    IndPerRepr
+};
+const char* const kColumnasPredio =
+    "cod_pais, cod_ubigeo, tip_zona, des_zona, tip_via, des_via, numero, departamento, interior, kilometro, "
+    "manzana, lote, tipo_predio, anho_adq, forma_adq, porc_part, uso_predio, mto_valor_sol, mto_valor_dol, "
+    "ind_uso_pred, num_metros_pred, ind_per_repr";
+
 // Writes the report, stopping at the first database failure.
 class Generador {
 public:
@@ -80,7 +111,7 @@ private:
     }
     void cuadro(int x1, int y1, int x2, int y2) { r_.escritor.EscribeCuadro(x1, y1, x2, y2, pagina_); }
     void declarante();
-    void predio(const QSqlRecord& fila);
+    void predio(const QSqlQuery& q);
     void leyenda();
     bool fallo() const { return bool(r_.error); }
 
@@ -186,45 +217,40 @@ void Generador::declarante() {
     }
 }
 
-void Generador::predio(const QSqlRecord& f) {
+void Generador::predio(const QSqlQuery& q) {
+    const auto f = [&q](ColumnaPredio c) {
+        const QVariant v = q.value(int(c));
+        return v.isNull() ? QString() : v.toString();
+    };
     y_ += 270;
-    const QString pais = kvt::texto(f, "cod_pais");
+    const QString pais = f(CodPais);
     ErrorMotor e;
-    QString lugar = pais.trimmed() == QLatin1String("9589")
-                        ? listas_.descripcionUbigeo(kvt::texto(f, "cod_ubigeo"), &e)
-                        : funcion(QStringLiteral("976"), pais).trimmed();
+    QString lugar = pais.trimmed() == QLatin1String("9589") ? listas_.descripcionUbigeo(f(CodUbigeo), &e)
+                                                            : funcion(QStringLiteral("976"), pais).trimmed();
     if (e) r_.error = e;
     texto(300, y_, lugar.left(50).trimmed(), false, 8);
-    texto(5900, y_,
-          funcion(QStringLiteral("059"), kvt::texto(f, "tip_zona")).left(3).trimmed() + u' ' +
-              kvt::texto(f, "des_zona"),
-          false, 8);
-    texto(9100, y_,
-          funcion(QStringLiteral("058"), kvt::texto(f, "tip_via")).left(3).trimmed() + u' ' +
-              kvt::texto(f, "des_via"),
-          false, 8);
-    const std::pair<int, const char*> ubicacion[] = {{12150, "numero"},   {12700, "departamento"},
-                                                     {13200, "interior"}, {13750, "kilometro"},
-                                                     {14250, "manzana"},  {14750, "lote"}};
+    texto(5900, y_, funcion(QStringLiteral("059"), f(TipZona)).left(3).trimmed() + u' ' + f(DesZona), false,
+          8);
+    texto(9100, y_, funcion(QStringLiteral("058"), f(TipVia)).left(3).trimmed() + u' ' + f(DesVia), false, 8);
+    const std::pair<int, ColumnaPredio> ubicacion[] = {{12150, Numero},   {12700, Departamento},
+                                                       {13200, Interior}, {13750, Kilometro},
+                                                       {14250, Manzana},  {14750, Lote}};
     for (const auto& [x, columna] : ubicacion)
-        texto(x, y_, kvt::texto(f, columna).trimmed(), false, 8);
+        texto(x, y_, f(columna).trimmed(), false, 8);
 
     y_ += 270;
-    texto(300, y_, funcion(QStringLiteral("921"), kvt::texto(f, "tipo_predio")).trimmed().left(7), false, 8);
-    texto(1200, y_, kvt::texto(f, "anho_adq").trimmed(), false, 8);
-    texto(2100, y_, funcion(QStringLiteral("922"), kvt::texto(f, "forma_adq")).trimmed().left(25), false, 8);
-    texto(4900, y_, AlineaDerecha(kvt::texto(f, "porc_part"), 6), false, 8);
-    texto(5800, y_, ListaUsos(kvt::texto(f, "uso_predio")).left(24), false, 8);
-    texto(8600, y_, AlineaDerecha(Formato(kvt::texto(f, "mto_valor_sol"), kFormatoValor), 18), false, 8);
-    texto(10400, y_, AlineaDerecha(Formato(kvt::texto(f, "mto_valor_dol"), kFormatoValor), 18), false, 8);
-    texto(12800, y_,
-          kvt::texto(f, "ind_uso_pred") == QLatin1String("0") ? QStringLiteral("NO") : QStringLiteral("SI"),
-          false, 8);
-    texto(13100, y_, AlineaDerecha(Formato(kvt::texto(f, "num_metros_pred"), kFormatoArea), 15), false, 8);
+    texto(300, y_, funcion(QStringLiteral("921"), f(TipoPredio)).trimmed().left(7), false, 8);
+    texto(1200, y_, f(AnhoAdq).trimmed(), false, 8);
+    texto(2100, y_, funcion(QStringLiteral("922"), f(FormaAdq)).trimmed().left(25), false, 8);
+    texto(4900, y_, AlineaDerecha(f(PorcPart), 6), false, 8);
+    texto(5800, y_, ListaUsos(f(UsoPredio)).left(24), false, 8);
+    texto(8600, y_, AlineaDerecha(Formato(f(MtoValorSol), kFormatoValor), 18), false, 8);
+    texto(10400, y_, AlineaDerecha(Formato(f(MtoValorDol), kFormatoValor), 18), false, 8);
+    texto(12800, y_, f(IndUsoPred) == QLatin1String("0") ? QStringLiteral("NO") : QStringLiteral("SI"), false,
+          8);
+    texto(13100, y_, AlineaDerecha(Formato(f(NumMetrosPred), kFormatoArea), 15), false, 8);
     if (imprimeRepresentante(c_))
-        texto(15000, y_,
-              kvt::texto(f, "ind_per_repr") == QLatin1String("0") ? QStringLiteral("NO")
-                                                                  : QStringLiteral("SI"),
+        texto(15000, y_, f(IndPerRepr) == QLatin1String("0") ? QStringLiteral("NO") : QStringLiteral("SI"),
               false, 8);
     lineas_ += 2;
     if (lineas_ >= kLineasPorHoja) nuevaHoja();
@@ -275,8 +301,10 @@ ReporteGenerado Generador::generar() {
 
     const Filtro filtro = filtroDeclaracion(s_);
     ErrorMotor e;
-    QSqlQuery q = s_.BaseDatos.consultar(
-        QStringLiteral("SELECT * FROM ") + tabla(s_, "F4817DET") + filtro.condicion, filtro.valores, &e);
+    QSqlQuery q =
+        s_.BaseDatos.consultar(QStringLiteral("SELECT ") + QLatin1String(kColumnasPredio) +
+                                   QStringLiteral(" FROM ") + tabla(s_, "F4817DET") + filtro.condicion,
+                               filtro.valores, &e);
     if (e) {
         r_.error = e;
         return r_;
@@ -295,7 +323,7 @@ ReporteGenerado Generador::generar() {
             y_ += 270;
             primero = false;
         }
-        predio(q.record());
+        predio(q);
         if (fallo()) return r_;
     }
     if (primero) return r_; // no property: no headings and no legend

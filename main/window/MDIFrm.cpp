@@ -244,9 +244,12 @@ bool MDIFrm::cargar() {
     // The size given is the outer one, frame included, where a window manager adds a frame.
     const QSize marco = frameGeometry().size() - size();
     if (!marco.isEmpty()) resize(total - marco);
-    if (!CargaRw4817(s_)) return false;
     iniciarBarra();
-    return true;
+    // The window is painted before the configuration is read and the database opened: it is on
+    // screen as soon as it can be, and a failure to open is told over it. Nothing the user does
+    // reaches it meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return CargaRw4817(s_);
 }
 
 void MDIFrm::iniciarBarra() {

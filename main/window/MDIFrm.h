@@ -39,8 +39,8 @@ public:
     // `componente` is the helper component that toolbar button 7 releases.
     explicit MDIFrm(Sesion& s, std::unique_ptr<Componente>* componente = nullptr, QWidget* padre = nullptr);
 
-    // The window's load step: modes' owners, size and style, shown, then the configuration, the
-    // database, the help file and the status line. False: the program ends.
+    // The window's load step: modes' owners, size and style, the status line, shown and painted,
+    // then the configuration, the database and the help file. False: the program ends.
     bool cargar();
 
     void fijarDialogo(Dialogo d, Abridor abridor);
@@ -58,7 +58,8 @@ public:
     void Salir(bool liberarComponente = false);
 
     QMenu *mnuDeclara, *mnuDeclaraE, *mnuConsultas, *mnuayuda;
-    QAction *mnuNueva, *mnuModificar, *mnuEliminar, *mnuImportar, *mnuExportar, *mnuImprimir, *mnuCopiar, *mnuSalir;
+    QAction *mnuNueva, *mnuModificar, *mnuEliminar, *mnuImportar, *mnuExportar, *mnuImprimir, *mnuCopiar,
+        *mnuSalir;
     QAction *mnuModificarE, *mnuEliminarE, *mnuImprimirE;
     QAction* mnuUIT;
     QAction *mnuContenido, *mnuAcercade;

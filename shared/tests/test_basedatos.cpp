@@ -4,8 +4,11 @@
 #include "Ini.h"
 
 #include "Configuracion.h"
+#include <QDateTime>
 #include <QFile>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <unistd.h>
 
 using namespace kvt;
@@ -239,6 +242,45 @@ TEST(BaseDatos, SentenciasReutilizadas) {
     ASSERT_TRUE(bd.abrir(ruta).ok());
     EXPECT_EQ(bd.valor(tipo, {"C"}).toString(), "1");
     EXPECT_TRUE(bd.ejecutar(insertar, {"G", "0"}).ok());
+}
+
+// The kept statements bind every kind of value as a query of Qt's own driver binds it: the same
+// stored type and the same stored value. A text holding more than one statement runs none.
+TEST(BaseDatos, ValoresComoLosGuardaElControladorDeQt) {
+    FamiliaPrueba f;
+    BaseDatos& bd = f.sesion.BaseDatos;
+    ASSERT_TRUE(bd.ejecutar("CREATE TABLE VALORES (n INTEGER, v)").ok());
+    const QVariant casos[] = {QVariant(),
+                              QString(),
+                              comoTexto(QString()),
+                              QString::fromUtf8("Año | ñandú"),
+                              42,
+                              true,
+                              7u,
+                              qint64(1) << 40,
+                              3.25,
+                              QDate(2024, 2, 29),
+                              QDate(),
+                              QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 120)),
+                              QTime(1, 2, 3, 4),
+                              QByteArray("\0\1x", 3),
+                              QByteArray()};
+    const QString insertar = "INSERT INTO VALORES (n, v) VALUES (?, ?)";
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        ASSERT_TRUE(bd.ejecutar(insertar, {i, casos[i]}).ok()) << i;
+        QSqlQuery q(bd.conexion());
+        ASSERT_TRUE(q.prepare(insertar));
+        q.addBindValue(1000 + i);
+        q.addBindValue(casos[i]);
+        ASSERT_TRUE(q.exec()) << i;
+    }
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const QString como = "SELECT typeof(v) || ':' || quote(v) FROM VALORES WHERE n = ?";
+        EXPECT_EQ(bd.valor(como, {i}).toString(), bd.valor(como, {1000 + i}).toString()) << i;
+    }
+
+    EXPECT_FALSE(bd.ejecutar("DELETE FROM VALORES; DELETE FROM CLAVES").ok());
+    EXPECT_EQ(f.contar("VALORES"), 2 * int(std::size(casos)));
 }
 
 // The declared types of a table's columns, in order, and which of them are text types.

@@ -108,9 +108,8 @@ TEST(MDIFrm, entradasSinDialogoDeshabilitadasYBarraPorPosicion) {
     Principal p;
     for (QAction* a :
          {p.m.mnuNueva, p.m.mnuModificar, p.m.mnuEliminar, p.m.mnuImportar, p.m.mnuExportar, p.m.mnuImprimir,
-          p.m.mnuCopiar,
-          p.m.mnuModificarE, p.m.mnuEliminarE, p.m.mnuImprimirE, p.m.Botones[1], p.m.Botones[2],
-          p.m.Botones[3], p.m.Botones[4], p.m.Botones[5], p.m.Botones[6], p.m.Botones[9]})
+          p.m.mnuCopiar, p.m.mnuModificarE, p.m.mnuEliminarE, p.m.mnuImprimirE, p.m.Botones[1],
+          p.m.Botones[2], p.m.Botones[3], p.m.Botones[4], p.m.Botones[5], p.m.Botones[6], p.m.Botones[9]})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction* a :
          {p.m.mnuSalir, p.m.mnuUIT, p.m.mnuContenido, p.m.mnuAcercade, p.m.Botones[7], p.m.Botones[12]})
@@ -212,6 +211,26 @@ TEST(MDIFrm, salirCierraLaBaseYTermina) {
         EXPECT_FALSE(m.isVisible());
         EXPECT_EQ(componente == nullptr, f.liberaComponente);
     }
+}
+
+// The window is on screen before the database is opened: a database that cannot be opened is told
+// over the painted window, and the load step still fails.
+TEST(MDIFrm, laVentanaSePintaAntesDeAbrirLaBase) {
+    FamiliaPrueba fam(false);
+    ASSERT_TRUE(QFile::remove(fam.rutaBase()));
+    MDIFrm m(fam.sesion);
+    struct Pintura : QObject {
+        bool vista = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) vista = true;
+            return false;
+        }
+    } pintura;
+    m.installEventFilter(&pintura);
+    fam.mensajes.limpiar();
+    EXPECT_FALSE(m.cargar());
+    EXPECT_TRUE(pintura.vista);
+    EXPECT_FALSE(fam.mensajes.ultimo().isEmpty());
 }
 
 // Where the desktop's icon theme has a standard action's icon the toolbar shows it; the program's
