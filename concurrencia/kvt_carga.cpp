@@ -13,7 +13,7 @@
 // stored, and at the end "grabaciones N fallos M"; every failure is told on standard error.
 #include "Configuracion.h"
 #include "Copia.h"
-#include "GrabarDeclaracion.h"
+#include "../main/declaration/tests/GrabacionPrueba.h"
 #include "Importar.h"
 #include "kvt_carga.h"
 
@@ -73,19 +73,8 @@ int bucle(const QString& parar, const std::function<bool(int)>& una) {
     return 0;
 }
 
-Grabacion grabacion(const QString& ruc) {
-    Grabacion g;
-    g.declaracion.tipDoc = QStringLiteral("06 RUC");
-    g.declaracion.numDoc = ruc.leftJustified(15) + QStringLiteral("CARGA");
-    g.declaracion.periodo = kAnio;
-    g.declaracion.tipDecl = QStringLiteral("01   PERSONA NATURAL");
-    g.declaracion.domicilio = QStringLiteral("1   DOMICILIADO");
-    g.nombre = QStringLiteral("CARGA");
-    return g;
-}
-
 int grabar(Sesion& s, const QString& ruc, const QString& parar) {
-    Grabacion g = grabacion(ruc);
+    Grabacion g = grabacionPrueba(ruc, QStringLiteral("CARGA"));
     return bucle(parar, [&](int n) {
         g.numPredDecl = n % 2 ? 3 : 1;
         ErrorMotor e = llenarPredios(s.BaseDatos, g.numPredDecl);

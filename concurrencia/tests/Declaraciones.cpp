@@ -1,7 +1,7 @@
 #include "Declaraciones.h"
 
 #include "Exportar.h"
-#include "GrabarDeclaracion.h"
+#include "../../main/declaration/tests/GrabacionPrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,7 @@ void declaracion(FamiliaPrueba& f, const QString& ruc, int predios) {
                              "mto_valor_sol, ind_per_repr, cod_ubigeo) VALUES (?, '01', '01', '0101', '1', "
                              "'80.00', '2012', '100', '9589', '500', '1800', '0', '150101')"),
               {i});
-    Grabacion g;
-    g.declaracion.tipDoc = QStringLiteral("06 RUC");
-    g.declaracion.numDoc = ruc.leftJustified(15) + QStringLiteral("ANDES");
-    g.declaracion.periodo = QStringLiteral("2014");
-    g.declaracion.tipDecl = QStringLiteral("01   PERSONA NATURAL");
-    g.declaracion.domicilio = QStringLiteral("1   DOMICILIADO");
-    g.nombre = QStringLiteral("ANDES");
+    Grabacion g = grabacionPrueba(ruc, QStringLiteral("ANDES"));
     g.numPredDecl = predios;
     const ErrorMotor e = GrabarDeclaracion(f.sesion, g);
     ASSERT_TRUE(e.ok()) << e.descripcion.toStdString();

@@ -1,6 +1,7 @@
 // Several workstations on one family database at once, as real processes: one saves a declaration
 // again and again, one imports a package again and again, three number reports. Nothing any of
 // them stored may be lost, half written or given twice.
+#include "../../declaration/tests/GrabacionPrueba.h"
 #include "Configuracion.h"
 #include "DeclaracionPrueba.h"
 #include "Estacion.h"
@@ -45,13 +46,7 @@ int fallo(const ErrorMotor& e) {
 const bool grabar = registrarEstacion("grabar", [](const QStringList&) {
     Sesion s;
     if (!conectar(s)) return 3;
-    Grabacion g;
-    g.declaracion.tipDoc = QStringLiteral("06 RUC");
-    g.declaracion.numDoc = kGuardado.leftJustified(15) + QStringLiteral("ESTACION");
-    g.declaracion.periodo = QStringLiteral("2014");
-    g.declaracion.tipDecl = QStringLiteral("01   PERSONA NATURAL");
-    g.declaracion.domicilio = QStringLiteral("1   DOMICILIADO");
-    g.nombre = QStringLiteral("ESTACION");
+    Grabacion g = grabacionPrueba(kGuardado, QStringLiteral("ESTACION"));
     for (int vez = 0; vez < kVeces; ++vez) {
         g.numPredDecl = vez % 2 ? 3 : 1;
         {
