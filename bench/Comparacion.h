@@ -4,6 +4,8 @@
 // iteration time is the work's; the counter "veces" is the median of the work's times over the
 // median of the baseline's: how many times slower than the baseline the work is. The machine's
 // load falls on both alike, so compare the counters, not the times.
+#include "FamiliaPrueba.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -61,9 +63,21 @@ template <class T> T& guardar(std::shared_ptr<T> p) {
     return *p;
 }
 
+// A family on the server that could not be made here: the benchmark reports why instead of a
+// figure, and true is returned.
+inline bool sinServidor(benchmark::State& estado, const FamiliaPrueba& f) {
+    if (f.sinServidor().isEmpty()) return false;
+    estado.SkipWithError(f.sinServidor().toStdString().c_str());
+    return true;
+}
+
 // The main() of every benchmark binary: Qt's offscreen platform, then Google Benchmark.
+// The server of a benchmark is its own throw-away cluster (never a test run's), and it writes to
+// disk as an office's server would, as the SQLite file it is compared with does.
 inline int principal(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("KVT_PG_CARPETA");
+    qputenv("KVT_PG_DURADERO", "1");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,7 +3,9 @@
 //    prepared statement;
 //  - importing a package against the sqlite3 shell's ".import" of the same property rows;
 //  - writing the report file of a declaration against writing the same lines to a plain file;
-//  - the preview's first page of a long report against that of a 100-property report.
+//  - the preview's first page of a long report against that of a 100-property report;
+//  - saving a declaration with the family database on a PostgreSQL server against the same save
+//    on the SQLite file: what an office pays for sharing its database.
 // Sizes 100 / 1,000 / 10,000 properties show how each grows.
 #include "Comparacion.h"
 #include "Comunes.h"
@@ -33,9 +35,11 @@ namespace {
 
 const QString kRuc = QStringLiteral("20123456789");
 
-// A family with the module installed and the reference rows a report names.
-std::unique_ptr<FamiliaPrueba> nuevaFamilia() {
-    auto f = std::make_unique<FamiliaPrueba>();
+// A family with the module installed and the reference rows a report names; on the server, when
+// one can run here (else the family says why and holds nothing).
+std::unique_ptr<FamiliaPrueba> nuevaFamilia(Motor motor = Motor::SQLite) {
+    auto f = std::make_unique<FamiliaPrueba>(true, motor);
+    if (!f->sinServidor().isEmpty()) return f;
     f->referencias();
     BaseDatos::Transaccion t(f->sesion.BaseDatos);
     for (const FilaParametro& p : filasParametroModulo())
@@ -73,17 +77,19 @@ void borrarDeclaracion(Sesion& s) {
 // ---- Saving ------------------------------------------------------------------------------------
 
 struct Guardado {
-    std::unique_ptr<FamiliaPrueba> f = nuevaFamilia();
+    explicit Guardado(Motor motor) : f(nuevaFamilia(motor)) {}
+    std::unique_ptr<FamiliaPrueba> f;
     Grabacion g;
     std::vector<QVariantList> filas; // the F4817DET rows the save writes, control value included
     QString insercion;
 };
 
-Guardado& guardado(int predios) {
-    static std::map<int, Guardado*> casos;
-    auto& c = casos[predios];
+Guardado& guardado(int predios, Motor motor = Motor::SQLite) {
+    static std::map<std::pair<int, Motor>, Guardado*> casos;
+    auto& c = casos[{predios, motor}];
     if (c) return *c;
-    c = &bench::guardar(std::make_shared<Guardado>());
+    c = &bench::guardar(std::make_shared<Guardado>(motor));
+    if (!c->f->sinServidor().isEmpty()) return *c;
     Sesion& s = c->f->sesion;
     {
         BaseDatos::Transaccion t(s.BaseDatos);
@@ -142,6 +148,19 @@ void GrabarDeclaracionBench(benchmark::State& estado) {
             }
             db.commit();
         });
+}
+
+// The save itself, on the server against on SQLite.
+void GrabarDeclaracionServidor(benchmark::State& estado) {
+    Guardado& servidor = guardado(int(estado.range(0)), Motor::PostgreSQL);
+    if (bench::sinServidor(estado, *servidor.f)) return;
+    Guardado& local = guardado(int(estado.range(0)));
+    bench::comparar(
+        estado,
+        [&] {
+            if (GrabarDeclaracion(servidor.f->sesion, servidor.g)) estado.SkipWithError("save on the server failed");
+        },
+        [&] { GrabarDeclaracion(local.f->sesion, local.g); });
 }
 
 // ---- Importing ---------------------------------------------------------------------------------
@@ -296,6 +315,7 @@ BENCHMARK(GrabarDeclaracionBench)
     ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(GrabarDeclaracionServidor)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportarPaquete)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EscribirReporte)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimeraPaginaPrevia)

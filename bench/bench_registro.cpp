@@ -1,6 +1,7 @@
 // Opening the declarant list against a bare QSqlQueryModel over the same table: the list pages by
 // key, so its first screen must cost about the same for a hundred declarants as for a hundred
-// thousand, and never much more than the bare model's.
+// thousand, and never much more than the bare model's. And the same list with the family database
+// on a PostgreSQL server against on the SQLite file: what an office pays for sharing it.
 #include "Comparacion.h"
 #include "FamiliaPrueba.h"
 #include "ModeloDeclarantes.h"
@@ -13,11 +14,14 @@ using namespace kvt;
 
 namespace {
 
-FamiliaPrueba& familia(int declarantes) {
-    static std::map<int, FamiliaPrueba*> familias;
-    auto& f = familias[declarantes];
+// The family with `declarantes` declarants; on the server, when one can run here (else the
+// family says why and holds nothing).
+FamiliaPrueba& familia(int declarantes, Motor motor = Motor::SQLite) {
+    static std::map<std::pair<int, Motor>, FamiliaPrueba*> familias;
+    auto& f = familias[{declarantes, motor}];
     if (!f) {
-        f = &bench::guardar(std::make_shared<FamiliaPrueba>());
+        f = &bench::guardar(std::make_shared<FamiliaPrueba>(true, motor));
+        if (!f->sinServidor().isEmpty()) return *f;
         f->referencias();
         BaseDatos::Transaccion t(f->sesion.BaseDatos);
         for (int i = 0; i < declarantes; ++i)
@@ -27,25 +31,36 @@ FamiliaPrueba& familia(int declarantes) {
                                           f->sesion.UsuarioSistema,
                                           QStringLiteral("EMPRESA NUMERO %1 S.A.C.").arg(i)});
         t.confirmar();
+        // The server's statistics as its autovacuum brings them up to date soon after such a load.
+        if (motor == Motor::PostgreSQL) f->sql(QStringLiteral("ANALYZE"));
     }
     return *f;
+}
+
+// The list's first screen, as the program opens it.
+void abrirLista(FamiliaPrueba& f) {
+    ModeloDeclarantes m(f.sesion);
+    m.cargar();
+    benchmark::DoNotOptimize(m.rowCount());
 }
 
 void ListaDeclarantes(benchmark::State& estado) {
     FamiliaPrueba& f = familia(int(estado.range(0)));
     bench::comparar(
-        estado,
-        [&] {
-            ModeloDeclarantes m(f.sesion);
-            m.cargar();
-            benchmark::DoNotOptimize(m.rowCount());
-        },
+        estado, [&] { abrirLista(f); },
         [&] {
             QSqlQueryModel m;
             m.setQuery(QStringLiteral("SELECT * FROM CONT ORDER BY Tip_doc_d, Doc_id_d"),
                        f.sesion.BaseDatos.conexion());
             benchmark::DoNotOptimize(m.rowCount());
         });
+}
+
+void ListaDeclarantesServidor(benchmark::State& estado) {
+    FamiliaPrueba& servidor = familia(int(estado.range(0)), Motor::PostgreSQL);
+    if (bench::sinServidor(estado, servidor)) return;
+    FamiliaPrueba& local = familia(int(estado.range(0)));
+    bench::comparar(estado, [&] { abrirLista(servidor); }, [&] { abrirLista(local); });
 }
 
 } // namespace
@@ -57,6 +72,8 @@ BENCHMARK(ListaDeclarantes)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListaDeclarantesServidor)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench::principal(argc, argv);

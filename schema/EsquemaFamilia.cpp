@@ -23,7 +23,11 @@ QStringList sentenciasTablasFamilia() {
                        "Nombre TEXT, Apellido_p TEXT DEFAULT '', Apellido_m TEXT DEFAULT '', "
                        "Nombre_1 TEXT DEFAULT '', Tipo_ingreso INTEGER, "
                        "CONSTRAINT PK_CONT PRIMARY KEY (Tip_doc_d, Doc_id_d))"),
-        QStringLiteral("CREATE INDEX IX_CONT_Usuario ON CONT (Usuario, Tip_doc_d, Doc_id_d)"),
+        // A user's declarants are picked by upper(Usuario) (user names match whatever their case) and
+        // listed by key: the index holds exactly that, so a page reads only its rows, and the server
+        // knows from it how many rows a user has (on a plain column's index it guesses a few and sorts
+        // the whole table for the first page of a list).
+        QStringLiteral("CREATE INDEX IX_CONT_Usuario ON CONT (upper(Usuario), Tip_doc_d, Doc_id_d)"),
         QStringLiteral("CREATE TABLE PARAM (Numero TEXT NOT NULL, Argumento TEXT NOT NULL, Funcion TEXT, "
                        "Correl_param TEXT DEFAULT '')"),
         QStringLiteral("CREATE INDEX IX_PARAM ON PARAM (Numero, Argumento)"),

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QThread>
 #include <algorithm>
@@ -82,6 +83,22 @@ int copiarPaginas(sqlite3* a, sqlite3* de, const QDeadlineTimer& hasta) {
     }
     const int fin = sqlite3_backup_finish(b);
     return rc == SQLITE_DONE ? fin : rc;
+}
+
+// "INSERT INTO t (columns) VALUES (?, ..., ?)" written for `filas` rows in one statement (the
+// list of values repeated after VALUES), and the count of values of one row; empty for any other
+// statement.
+std::pair<QString, int> insercionDeVariasFilas(const QString& sql, int filas) {
+    static const QRegularExpression forma(QStringLiteral(R"(^\s*INSERT\s+INTO\s.*\sVALUES\s*(\(\s*\?(\s*,\s*\?)*\s*\))\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = forma.match(sql);
+    if (!m.hasMatch()) return {};
+    const QString fila = m.captured(1);
+    QString varias = sql.left(m.capturedEnd(1));
+    for (int k = 1; k < filas; ++k)
+        varias += QStringLiteral(", ") + fila;
+    return {varias, int(fila.count(u'?'))};
 }
 
 // A connection of our own to another database file than the open one.
@@ -379,8 +396,45 @@ QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, 
     return q;
 }
 
-bool BaseDatos::abrirPunto() {
-    if (motor_ == Motor::SQLite || !enTransaccion_) return false;
+ErrorMotor BaseDatos::ejecutarLote(const QString& sql, const std::vector<QVariantList>& filas) {
+    ErrorMotor e;
+    if (!enTransaccion_) {
+        for (const QVariantList& valores : filas)
+            if ((e = ejecutar(sql, valores))) break;
+        return e;
+    }
+    const bool punto = abrirPunto(true);
+    std::size_t i = 0;
+    QStringList usadas{sql};
+    // On the server every statement is a round trip: rows of an INSERT go a hundred, then ten, at a
+    // time as one statement (a few texts, each prepared once). SQLite runs in the process.
+    for (const int tam : {100, 10}) {
+        if (motor_ == Motor::SQLite) break;
+        const auto [varias, porFila] = insercionDeVariasFilas(sql, tam);
+        if (varias.isEmpty()) break;
+        for (; e.ok() && i + std::size_t(tam) <= filas.size(); i += std::size_t(tam)) {
+            const auto desde = filas.begin() + std::ptrdiff_t(i), hasta = desde + tam;
+            // A row with another count of values fails on its own, as it always did.
+            if (!std::all_of(desde, hasta, [n = porFila](const QVariantList& f) { return f.size() == n; })) break;
+            QVariantList valores;
+            valores.reserve(qsizetype(tam) * porFila);
+            for (auto f = desde; f != hasta; ++f)
+                valores += *f;
+            e = conPreparadaSinPunto(varias, valores, [](QSqlQuery&) {});
+        }
+        usadas << varias;
+    }
+    for (; e.ok() && i < filas.size(); ++i)
+        e = conPreparadaSinPunto(sql, filas[i], [](QSqlQuery&) {});
+    cerrarPunto(punto, e);
+    if (e)
+        for (const QString& u : usadas)
+            preparadas_.erase(u);
+    return e;
+}
+
+bool BaseDatos::abrirPunto(bool tambienSQLite) {
+    if ((motor_ == Motor::SQLite && !tambienSQLite) || !enTransaccion_) return false;
     return QSqlQuery(conexion()).exec(QStringLiteral("SAVEPOINT kvt_sentencia"));
 }
 

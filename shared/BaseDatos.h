@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace kvt {
 
@@ -116,6 +117,11 @@ public:
     // bind values to it. Write the text with "?" for every value so that it stays one statement.
     // (fila prepares afresh a text with "*": its row must have the table's columns of now.)
     ErrorMotor ejecutar(const QString& sql, const QVariantList& valores = {});
+    // One statement run for each row of values, in order; the first failure stops it and is returned.
+    // Inside a transaction the rows stand or fail together: a failed row undoes the ones before it
+    // (and only them). On the server a statement of a transaction otherwise pays for a savepoint of
+    // its own, two more round trips than the statement itself.
+    ErrorMotor ejecutarLote(const QString& sql, const std::vector<QVariantList>& filas);
     // A forward-only query, already executed; *error (when given) gets the outcome. The caller
     // walks it, so it is prepared afresh each time (it may be nested inside another walk).
     QSqlQuery consultar(const QString& sql, const QVariantList& valores = {}, ErrorMotor* error = nullptr);
@@ -167,7 +173,8 @@ private:
     static int esperarBloqueo(void* bd, int veces);
     // Inside a transaction the server refuses every statement after a failed one; a savepoint
     // around each statement undoes only the failed one, as SQLite does.
-    bool abrirPunto();
+    // `tambienSQLite`: a savepoint there too (a batch that must fail whole).
+    bool abrirPunto(bool tambienSQLite = false);
     void cerrarPunto(bool abierto, const ErrorMotor& e);
     QString nombre_;
     QString ruta_;

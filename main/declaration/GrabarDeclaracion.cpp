@@ -35,13 +35,17 @@ const QString& textoInsercion(const TablaModulo& tabla) {
     return t;
 }
 
-// Inserts a module row given by its values in column order without cnumero; cnumero is computed
-// from them last.
-ErrorMotor insertar(BaseDatos& bd, const QString& nombre, QVariantList valores) {
-    const TablaModulo& tabla = *tablaModulo(nombre);
+// A module row's values in column order without cnumero, completed with cnumero computed from them.
+QVariantList conControl(const TablaModulo& tabla, QVariantList valores) {
     valores << QVariant(QMetaType(QMetaType::QString));
     valores.back() = controlFila(tabla, valores);
-    return bd.ejecutar(textoInsercion(tabla), valores);
+    return valores;
+}
+
+// Inserts a module row given by its values in column order without cnumero.
+ErrorMotor insertar(BaseDatos& bd, const QString& nombre, const QVariantList& valores) {
+    const TablaModulo& tabla = *tablaModulo(nombre);
+    return bd.ejecutar(textoInsercion(tabla), conControl(tabla, valores));
 }
 
 ErrorMotor grabarCab(Sesion& s, const QVariantList& clave, bool inconsistente) {
@@ -79,17 +83,17 @@ ErrorMotor grabarDetalle(Sesion& s, const QVariantList& clave, const Grabacion& 
                                    QStringLiteral(" FROM TMPF4817DET ORDER BY correl_pred"),
                                {}, &e);
     if (e) return e;
+    const TablaModulo& det = *tablaModulo(QStringLiteral("F4817DET"));
     std::vector<QVariantList> filas;
     while (q.next()) {
         QVariantList valores = clave;
         for (int i = 0; i < int(columnas.size()); ++i)
             valores << (i == indPerRepr && propio ? QVariant(QStringLiteral("0")) : q.value(i));
-        filas.push_back(valores);
+        filas.push_back(conControl(det, valores));
     }
     q.finish();
-    for (const QVariantList& valores : filas)
-        if ((e = insertar(bd, QStringLiteral("F4817DET"), valores))) return e;
-    return {};
+    // One batch: on the server a thousand properties would otherwise pay a savepoint each.
+    return bd.ejecutarLote(textoInsercion(det), filas);
 }
 
 } // namespace

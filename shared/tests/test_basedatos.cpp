@@ -154,6 +154,46 @@ TEST_P(MotorBaseDatos, SentenciaFallidaYRecorridoDentroDeUnaTransaccion) {
     EXPECT_EQ(f.contar("CLAVES", "Tipo = '3'"), 3);
 }
 
+// A batch of rows inside a transaction stands or fails whole, wherever its failing row is (the
+// server sends a long batch a slice at a time), and leaves the transaction usable; outside one
+// each row is written as it runs.
+TEST_P(MotorBaseDatos, LoteDeFilasEnteroONada) {
+    BaseDatos& bd = f.sesion.BaseDatos;
+    const QString insercion = "INSERT INTO CLAVES (Usuario, Tipo) VALUES (?, ?)";
+    auto lote = [](const QString& prefijo, int filas) {
+        std::vector<QVariantList> v;
+        for (int i = 0; i < filas; ++i)
+            v.push_back({prefijo + QString::number(i), QString::number(i % 10)});
+        return v;
+    };
+    {
+        BaseDatos::Transaccion t(bd);
+        ASSERT_TRUE(t.error().ok());
+        f.sql(insercion, {"A", "1"});
+        for (const int malo : {0, 57, 105, 118, 124}) {
+            auto filas = lote(QStringLiteral("M%1-").arg(malo), 125);
+            filas[std::size_t(malo)][0] = "A";
+            EXPECT_EQ(bd.ejecutarLote(insercion, filas).numero, kErrClaveDuplicada) << malo;
+        }
+        EXPECT_TRUE(bd.ejecutarLote(insercion, lote("B", 125)).ok());
+        EXPECT_TRUE(bd.ejecutarLote(insercion, lote("C", 3)).ok());
+        EXPECT_TRUE(t.confirmar().ok());
+    }
+    QStringList esperadas{"A 1"}, guardadas;
+    for (const auto& l : {lote("B", 125), lote("C", 3)})
+        for (const QVariantList& v : l)
+            esperadas << v[0].toString() + u' ' + v[1].toString();
+    QSqlQuery q = bd.consultar("SELECT Usuario, Tipo FROM CLAVES");
+    while (q.next())
+        guardadas << q.value(0).toString() + u' ' + q.value(1).toString();
+    esperadas.sort();
+    guardadas.sort();
+    EXPECT_EQ(guardadas, esperadas);
+
+    EXPECT_EQ(bd.ejecutarLote(insercion, {{"G", "1"}, {"A", "1"}, {"H", "1"}}).numero, kErrClaveDuplicada);
+    EXPECT_EQ(f.contar("CLAVES", "Usuario IN ('G', 'H')"), 1);
+}
+
 // A second writer waits for the first one's transaction, and reports 3051 when the wait runs out.
 TEST_P(MotorBaseDatos, EscritoresPorTurno) {
     BaseDatos otro;
