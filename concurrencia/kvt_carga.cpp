@@ -138,7 +138,10 @@ int main(int argc, char** argv) {
     LeerConfiguracion(s);
     s.NumeroFormulario = QStringLiteral("4817");
     s.PrimeraVez = false;
-    if (const ErrorMotor e = ConectarBaseDatos(s)) {
+    // Its own work table, as the declaration program has.
+    ErrorMotor e = ConectarBaseDatos(s);
+    if (!e) e = s.BaseDatos.tablaPropia(QStringLiteral("TMPF4817DET"));
+    if (e) {
         contar(e);
         return 1;
     }

@@ -607,6 +607,34 @@ QStringList BaseDatos::columnas(const QString& tabla) const {
     return l;
 }
 
+ErrorMotor BaseDatos::tablaPropia(const QString& tabla) {
+    const QString real = tablaReal(tabla);
+    if (real.isEmpty()) return {};
+    ErrorMotor e;
+    QString crear;
+    if (motor_ == Motor::PostgreSQL) {
+        // pg_temp comes first in every search path, so the temporary table hides the stored one.
+        crear = QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (LIKE public.%1 INCLUDING ALL)")
+                    .arg(citar(real));
+    } else {
+        // SQLite looks in its temp schema first. It keeps each table's CREATE statement as written
+        // after "CREATE TABLE ", so the copy carries exactly the stored table's rules.
+        const QString definicion =
+            valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {real}, &e)
+                .toString();
+        if (e) return e;
+        const QString inicio = QStringLiteral("CREATE TABLE ");
+        if (!definicion.startsWith(inicio, Qt::CaseInsensitive))
+            return ErrorMotor(kErrTablaNoExiste, kTextoTablaNoExiste, {}, QStringLiteral("no definition of ") + real);
+        crear = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + definicion.mid(inicio.size());
+    }
+    consultar(crear, {}, &e);
+    // A statement kept from before may still name the stored table (the server resolves names when
+    // it prepares); the next use prepares it again.
+    if (e.ok()) preparadas_.clear();
+    return e;
+}
+
 BaseDatos::Transaccion::Transaccion(BaseDatos& bd) : bd_(bd) {
     const QStringList inicio = inicioTransaccion(bd_.motor());
     for (int i = 0; i < inicio.size() && error_.ok(); ++i) {

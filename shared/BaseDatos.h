@@ -136,6 +136,14 @@ public:
     bool existeTabla(const QString& nombre) const { return !tablaReal(nombre).isEmpty(); }
     QStringList columnas(const QString& tabla) const;
 
+    // Gives this connection a work table of its own: an empty temporary table with the stored
+    // table's definition (columns, rules, key), which every statement of this connection then reads
+    // and writes instead of the stored one, and which goes away with the connection. Rows that a
+    // program keeps only while it works (the properties of the form being edited, a declarant's
+    // taxes) thus never mix with those of another program or workstation using the same family.
+    // A table the database does not have is left alone: its statements report it missing as before.
+    ErrorMotor tablaPropia(const QString& tabla);
+
     // A write transaction. It takes the write lock at once (see inicioTransaccion), so two processes
     // never interleave their writes; the destructor rolls back whatever was not committed.
     class Transaccion {

@@ -40,6 +40,15 @@ bool AbrirBaseDatos(Sesion& s, int esperaMs) {
     return false;
 }
 
+bool TablasTrabajoPropias(Sesion& s, const QStringList& tablas) {
+    for (const QString& t : tablas)
+        if (const ErrorMotor e = s.BaseDatos.tablaPropia(t)) {
+            s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"), textoErrorSentencia(e));
+            return false;
+        }
+    return true;
+}
+
 ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valores) {
     const ErrorMotor e = s.BaseDatos.ejecutar(sql, valores);
     if (e)

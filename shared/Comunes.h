@@ -18,6 +18,9 @@ namespace kvt {
 // Writes SystemDB to the INI file and opens RutaBaseDatos. On failure shows the connection
 // message ("Error de Conección") and returns false; the caller then ends the program.
 bool AbrirBaseDatos(Sesion& s, int esperaMs = kEsperaBloqueo);
+// Makes the program's work tables its own connection's (BaseDatos::tablaPropia). On failure shows
+// the statement error and returns false; the caller then ends the program.
+bool TablasTrabajoPropias(Sesion& s, const QStringList& tablas);
 // What a message says about an engine error, in the family's words; each of them writes the
 // engine's own text to the trace (anotarErrorMotor) as the message is made.
 // The connection message, as the opening shows it.

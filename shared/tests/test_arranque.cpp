@@ -2,6 +2,7 @@
 #include "FamiliaPrueba.h"
 
 #include "Configuracion.h"
+#include "TablasModulo.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -116,4 +117,38 @@ TEST(Arranque, RutasSinSeparadorFinalYCarpetasEnOtraCaja) {
     LeerConfiguracion(f.sesion);
     EXPECT_EQ(f.sesion.RutaTemporal, sinBarra + "TMP/");
     EXPECT_EQ(f.sesion.RutaReportes, sinBarra + "RPT");
+}
+
+// The work tables of each interactive program are its own: a second program or workstation on
+// the same family never sees the rows it keeps while it works, nor gives it its own.
+class TablasDeTrabajo : public ::testing::TestWithParam<Motor> {};
+INSTANTIATE_TEST_SUITE_P(Motores, TablasDeTrabajo, ::testing::ValuesIn(kMotores),
+                         [](const auto& i) { return std::string(nombreMotor(i.param)); });
+
+TEST_P(TablasDeTrabajo, CadaProgramaTieneLasSuyas) {
+    struct Caso {
+        bool rw;
+        const char* tabla;
+        const char* fila;
+    };
+    for (const Caso& c : {Caso{true, "TMPF4817DET", "INSERT INTO TMPF4817DET (correl_pred) VALUES (1)"},
+                          Caso{false, "tmpTributos",
+                               "INSERT INTO tmpTributos (Tip_doc_d, Doc_id_d, Cod_tributo) VALUES (6, '1', '010101')"}}) {
+        FamiliaPrueba f(false, GetParam());
+        KVT_SALTAR_SIN_SERVIDOR(f);
+        BaseDatos otra;
+        ASSERT_TRUE(f.conectar(otra).ok());
+        ASSERT_TRUE(crearTablasModulo(otra).ok());
+        InstanciaUnica inst("trabajo" + QString::number(QCoreApplication::applicationPid()));
+        std::unique_ptr<Componente> comp;
+        ASSERT_TRUE(c.rw ? CargaRw4817(f.sesion)
+                         : ArranqueKVTRegDe(f.sesion, escritorio({{kTitulo, true}}), inst, comp))
+            << c.tabla;
+        ASSERT_TRUE(f.sesion.BaseDatos.ejecutar(QString::fromLatin1(c.fila)).ok()) << c.tabla;
+        ASSERT_TRUE(otra.ejecutar(QString::fromLatin1(c.fila)).ok()) << c.tabla; // no duplicate key
+        const QString contar = QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(c.tabla);
+        EXPECT_EQ(f.sesion.BaseDatos.valor(contar).toInt(), 1) << c.tabla;
+        EXPECT_EQ(otra.valor(contar).toInt(), 1) << c.tabla;
+        EXPECT_TRUE(f.mensajes.entradas.empty()) << c.tabla;
+    }
 }

@@ -174,6 +174,53 @@ TEST_P(MotorBaseDatos, EscritoresPorTurno) {
     EXPECT_EQ(otro.valor("SELECT Tipo FROM CLAVES WHERE Usuario = 'A'").toString(), "1");
 }
 
+// A work table made a connection's own: another connection (another workstation) never sees its
+// rows nor mixes its own into them, and the copy keeps the stored table's rules.
+TEST_P(MotorBaseDatos, TablaDeTrabajoPropiaDeCadaConexion) {
+    BaseDatos& bd = f.sesion.BaseDatos;
+    f.sql("CREATE TABLE TRABAJO (k INT NOT NULL, v INT CHECK (v > 0), t VARCHAR(3), "
+          "CONSTRAINT PK_TRABAJO PRIMARY KEY (k))");
+    f.sql("INSERT INTO TRABAJO (k, v) VALUES (9, 9)"); // left over in the stored table
+    // A statement kept from before the work table became this connection's own.
+    EXPECT_EQ(bd.valor("SELECT count(*) FROM TRABAJO").toInt(), 1);
+    BaseDatos otra;
+    ASSERT_TRUE(f.conectar(otra).ok());
+    for (BaseDatos* c : {&bd, &otra}) {
+        ASSERT_TRUE(c->tablaPropia("trabajo").ok());
+        ASSERT_TRUE(c->tablaPropia("TRABAJO").ok()); // again: nothing changes
+    }
+    EXPECT_EQ(bd.valor("SELECT count(*) FROM TRABAJO").toInt(), 0);
+    f.sql("INSERT INTO TRABAJO (k, v, t) VALUES (?, ?, ?)", {1, 10, "uno"});
+    ASSERT_TRUE(otra.ejecutar("INSERT INTO TRABAJO (k, v, t) VALUES (?, ?, ?)", {1, 20, "dos"}).ok());
+    {
+        BaseDatos::Transaccion t(bd);
+        ASSERT_TRUE(t.error().ok());
+        f.sql("DELETE FROM TRABAJO");
+        f.sql("INSERT INTO TRABAJO (k, v) VALUES (?, ?)", {2, 30});
+        ASSERT_TRUE(t.confirmar().ok());
+    }
+    EXPECT_EQ(bd.valor("SELECT v FROM TRABAJO").toInt(), 30);
+    EXPECT_EQ(otra.valor("SELECT count(*) FROM TRABAJO").toInt(), 1);
+    EXPECT_EQ(otra.valor("SELECT t FROM TRABAJO WHERE k = 1").toString(), "dos");
+    // The stored table keeps only what was there before.
+    BaseDatos tercera;
+    ASSERT_TRUE(f.conectar(tercera).ok());
+    EXPECT_EQ(tercera.valor("SELECT k FROM TRABAJO").toInt(), 9);
+    EXPECT_EQ(tercera.valor("SELECT count(*) FROM TRABAJO").toInt(), 1);
+    // The stored table's key and rules hold in the copy.
+    EXPECT_EQ(bd.ejecutar("INSERT INTO TRABAJO (k, v) VALUES (2, 1)").numero, kErrClaveDuplicada);
+    EXPECT_EQ(bd.ejecutar("INSERT INTO TRABAJO (k, v) VALUES (3, -1)").descripcion, kTextoRegla);
+    EXPECT_EQ(bd.ejecutar("INSERT INTO TRABAJO (k) VALUES (NULL)").descripcion, kTextoFaltaValor);
+    EXPECT_EQ(bd.columnas("TRABAJO"), tercera.columnas("TRABAJO"));
+    // Gone with its connection.
+    otra.cerrar();
+    ASSERT_TRUE(f.conectar(otra).ok());
+    EXPECT_EQ(otra.valor("SELECT k FROM TRABAJO").toInt(), 9);
+    // A table the database does not have is left for its statements to report.
+    EXPECT_TRUE(bd.tablaPropia("NOHAY").ok());
+    EXPECT_FALSE(bd.existeTabla("NOHAY"));
+}
+
 // What the INI names and cannot be opened is reported with the family's numbers.
 TEST(BaseDatos, ServidorONombreDeMotorQueNoSirven) {
     FamiliaPrueba f(false);

@@ -1,6 +1,6 @@
-// Several workstations on one family database at once, as real processes: one saves a declaration
-// again and again, one imports a package again and again, three number reports. Nothing any of
-// them stored may be lost, half written or given twice.
+// Several workstations on one family database at once, as real processes: two save a declaration
+// each again and again, one imports a package again and again, three number reports. Nothing any
+// of them stored may be lost, half written, mixed with another's or given twice.
 #include "../../declaration/tests/GrabacionPrueba.h"
 #include "Configuracion.h"
 #include "DeclaracionPrueba.h"
@@ -19,7 +19,10 @@ using namespace kvt;
 
 namespace {
 
-const QString kGuardado = QStringLiteral("20131312955"); // the declarant whose 2014 declaration is saved
+// The declarants whose 2014 declarations are saved; the second saver gives its declaration more
+// properties, so that rows of one in the other's would show.
+const QString kGuardado = QStringLiteral("20131312955");
+const QString kOtroGuardado = QStringLiteral("20100070970");
 constexpr int kVeces = 12;
 constexpr int kNumeradores = 3;
 
@@ -41,14 +44,17 @@ int fallo(const ErrorMotor& e) {
     return 1;
 }
 
-// Saves the declaration with 1 and 3 properties in turn, as the form does: the work table, then
-// the declaration.
-const bool grabar = registrarEstacion("grabar", [](const QStringList&) {
+// Saves the declaration of the RUC given as first argument with 1 and 3 properties in turn (plus
+// the second argument), as the declaration program does: its own work table, then the declaration.
+// Each save must store exactly its own properties.
+const bool grabar = registrarEstacion("grabar", [](const QStringList& a) {
     Sesion s;
     if (!conectar(s)) return 3;
-    Grabacion g = grabacionPrueba(kGuardado, QStringLiteral("ESTACION"));
+    if (ErrorMotor e = s.BaseDatos.tablaPropia(QStringLiteral("TMPF4817DET"))) return fallo(e);
+    const QString ruc = a.value(0);
+    Grabacion g = grabacionPrueba(ruc, QStringLiteral("ESTACION"));
     for (int vez = 0; vez < kVeces; ++vez) {
-        g.numPredDecl = vez % 2 ? 3 : 1;
+        g.numPredDecl = (vez % 2 ? 3 : 1) + a.value(1).toInt();
         {
             BaseDatos::Transaccion t(s.BaseDatos);
             if (t.error()) return fallo(t.error());
@@ -62,6 +68,15 @@ const bool grabar = registrarEstacion("grabar", [](const QStringList&) {
             if (ErrorMotor e = t.confirmar()) return fallo(e);
         }
         if (ErrorMotor e = GrabarDeclaracion(s, g)) return fallo(e);
+        const int guardados = s.BaseDatos.valor(QStringLiteral("SELECT count(*) FROM F4817DET WHERE tip_doc_d = 6 "
+                                                               "AND doc_id_d = ? AND periodo = '2014'"),
+                                                {ruc})
+                                  .toInt();
+        if (guardados != g.numPredDecl) {
+            std::fprintf(stderr, "%s: %d properties saved, %d in the form\n", qPrintable(ruc), guardados,
+                         g.numPredDecl);
+            return 1;
+        }
     }
     return 0;
 });
@@ -109,13 +124,15 @@ TEST_P(VariasEstaciones, NadaSePierdeNiSeRepite) {
     const QString paquete = f.carpeta() + QStringLiteral("PR%1%2.ZIP").arg(prueba::kRuc, QStringLiteral("2020"));
     ASSERT_FALSE(escribirPaquete(paquete, entradas));
     const QString importada = prueba::foto(f.sesion.BaseDatos, false);
+    const int trabajoAntes = f.contar(QStringLiteral("TMPF4817DET"));
 
     std::vector<std::unique_ptr<QProcess>> estaciones;
     auto arrancar = [&](const QString& trabajo, const QStringList& argumentos = {}) {
         estaciones.push_back(std::make_unique<QProcess>());
         arrancarEstacion(*estaciones.back(), trabajo, argumentos);
     };
-    arrancar(QStringLiteral("grabar"));
+    arrancar(QStringLiteral("grabar"), {kGuardado, QStringLiteral("0")});
+    arrancar(QStringLiteral("grabar"), {kOtroGuardado, QStringLiteral("2")});
     arrancar(QStringLiteral("importar"), {paquete});
     for (int i = 0; i < kNumeradores; ++i)
         arrancar(QStringLiteral("numerar"));
@@ -139,18 +156,23 @@ TEST_P(VariasEstaciones, NadaSePierdeNiSeRepite) {
                       .toString(),
                   CerosIzquierda(n, 6));
     }
-    // The saved declaration is one whole save: its header and as many properties as it counts.
-    const QVariantList clave{kGuardado, QStringLiteral("2014")};
-    const QString donde = QStringLiteral("tip_doc_d = 6 AND doc_id_d = ? AND periodo = ?");
-    EXPECT_EQ(f.contar(QStringLiteral("CAB"), donde, clave), 1);
-    const int predios =
-        f.sesion.BaseDatos.valor(QStringLiteral("SELECT num_pred_decl FROM F4817CAB WHERE ") + donde, clave).toInt();
-    EXPECT_EQ(predios, 3); // the last save
-    EXPECT_EQ(f.contar(QStringLiteral("F4817DET"), donde, clave), predios);
+    // Each saved declaration is one whole save: its header and as many properties as it counts.
+    for (const auto& [ruc, ultimos] : {std::pair{kGuardado, 3}, std::pair{kOtroGuardado, 5}}) {
+        const QVariantList clave{ruc, QStringLiteral("2014")};
+        const QString donde = QStringLiteral("tip_doc_d = 6 AND doc_id_d = ? AND periodo = ?");
+        EXPECT_EQ(f.contar(QStringLiteral("CAB"), donde, clave), 1);
+        const int predios =
+            f.sesion.BaseDatos.valor(QStringLiteral("SELECT num_pred_decl FROM F4817CAB WHERE ") + donde, clave)
+                .toInt();
+        EXPECT_EQ(predios, ultimos); // the last save
+        EXPECT_EQ(f.contar(QStringLiteral("F4817DET"), donde, clave), predios);
+    }
+    // The workstations' work rows never reached the stored work table.
+    EXPECT_EQ(f.contar(QStringLiteral("TMPF4817DET")), trabajoAntes);
     // The imported declaration is the package's, once.
     QStringList sinGuardada;
     for (const QString& l : prueba::foto(f.sesion.BaseDatos, false).split(u'\n'))
-        if (!l.contains(kGuardado)) sinGuardada << l;
+        if (!l.contains(kGuardado) && !l.contains(kOtroGuardado)) sinGuardada << l;
     EXPECT_EQ(sinGuardada.join(u'\n'), importada);
 }
 
