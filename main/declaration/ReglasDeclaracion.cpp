@@ -242,7 +242,7 @@ QString sentenciaGrillaPredios() {
                           "PORC_PART, USO_PREDIO, MTO_VALOR_SOL, TIPO_CAMBIO, "
                           "MTO_VALOR_DOL, CORREL_PRED, DES_FORMA_ADQ, DES_USO_PREDIO, "
                           "IND_USO_PRED, NUM_METROS_PRED, IND_PER_REPR "
-                          "FROM TMPF4817DET");
+                          "FROM TMPF4817DET ORDER BY CORREL_PRED");
 }
 
 ErrorMotor VaciarTablaTrabajo(Sesion& s) {

@@ -4,6 +4,7 @@
 #include "Componente.h"
 #include "Comunes.h"
 #include "Entrada.h"
+#include "Motor.h"
 #include "Numeros.h"
 #include "frmubigeo.h"
 
@@ -444,11 +445,12 @@ void FrmDetPred::marcar() {
 void FrmDetPred::llenarListas() {
     CargaComboPais();
     llenarTipos();
-    auto llenar = [this](QComboBox* c, const char* numero) {
+    // In the order the reference rows were written.
+    const QString sql = QStringLiteral("SELECT Argumento, Funcion FROM PARAM WHERE Numero = ? ORDER BY ") +
+                        idFila(s_.BaseDatos.motor());
+    auto llenar = [this, &sql](QComboBox* c, const char* numero) {
         c->clear();
-        QSqlQuery q = s_.BaseDatos.consultar(
-            QStringLiteral("SELECT Argumento, Funcion FROM PARAM WHERE Numero = ? ORDER BY rowid"),
-            {QString::fromLatin1(numero)});
+        QSqlQuery q = s_.BaseDatos.consultar(sql, {QString::fromLatin1(numero)});
         while (q.next())
             c->addItem(q.value(0).toString() + QStringLiteral("   ") + q.value(1).toString().left(60));
         c->setCurrentIndex(-1);

@@ -303,7 +303,8 @@ ReporteGenerado Generador::generar() {
     ErrorMotor e;
     QSqlQuery q =
         s_.BaseDatos.consultar(QStringLiteral("SELECT ") + QLatin1String(kColumnasPredio) +
-                                   QStringLiteral(" FROM ") + tabla(s_, "F4817DET") + filtro.condicion,
+                                   QStringLiteral(" FROM ") + tabla(s_, "F4817DET") + filtro.condicion +
+                                   QStringLiteral(" ORDER BY correl_pred"),
                                filtro.valores, &e);
     if (e) {
         r_.error = e;

@@ -65,6 +65,8 @@ ConsultaDeclaraciones ConsultaImprimir(Sesion& s, bool enviada) {
     }
     if (enviada) c.sql += QStringLiteral(" AND A.ESTADO = 1");
     c.sql += QStringLiteral(" ORDER BY A.DOC_ID_D ASC, A.PERIODO DESC");
+    // A declaration sent more than once lists its sendings in their order.
+    if (enviada) c.sql += QStringLiteral(", A.CORREL");
     return c;
 }
 

@@ -114,7 +114,8 @@ ConsultaDeclaraciones ConsultaEnviadas(Sesion& s) {
         union_("HCAB");
     c.valores << s.NumeroFormulario;
     filtroUsuario(s, c);
-    c.sql += QStringLiteral(" ORDER BY A.DOC_ID_D ASC, A.PERIODO");
+    // A declaration sent more than once lists its sendings in their order.
+    c.sql += QStringLiteral(" ORDER BY A.DOC_ID_D ASC, A.PERIODO, A.CORREL");
     return c;
 }
 

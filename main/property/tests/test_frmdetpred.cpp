@@ -28,7 +28,8 @@ using namespace kvt;
 namespace {
 
 struct Dialogo : PrediosPrueba {
-    Dialogo() {
+    explicit Dialogo(Motor motor = Motor::SQLite) : PrediosPrueba(motor) {
+        if (!sinServidor().isEmpty()) return;
         referencias();
         decl.ejercicio = QStringLiteral("2020"); // rate 3.618
         mensajes.limpiar();
@@ -212,9 +213,17 @@ TEST(FrmDetPred, camposNumericos) {
     EXPECT_EQ(d->TxtValorSol->text(), QStringLiteral("12.345"));
 }
 
-TEST(FrmDetPred, aceptarGuardaYCierraYFijaElEjercicio) {
-    Dialogo f;
+// The whole road of a new property through the controls, on either engine.
+class DialogoMotores : public ::testing::TestWithParam<Motor> {};
+KVT_EN_MOTORES(DialogoMotores);
+
+TEST_P(DialogoMotores, aceptarGuardaYCierraYFijaElEjercicio) {
+    Dialogo f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     auto d = f.abrir();
+    // Each list in the order its reference rows were written.
+    ASSERT_GT(d->cmbTipoPredio->count(), 1);
+    EXPECT_EQ(d->cmbTipoPredio->itemText(0).left(2), QStringLiteral("01"));
     Dialogo::llenar(*d);
     EXPECT_TRUE(d->CmdAceptar_Click()) << f.mensajes.ultimo().toStdString();
     EXPECT_FALSE(d->isVisible());

@@ -1,4 +1,5 @@
 #include "PrediosPrueba.h"
+#include "ReglasDeclaracion.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -380,6 +381,15 @@ TEST_P(GrabarPredioMotores, modificarConservaElNumeroYReemplazaLaFila) {
     EXPECT_EQ(f.contar(QStringLiteral("TMPF4817DET")), 3);
     EXPECT_EQ(filaGuardada(f, 2).value("numero").toString(), "999");
     EXPECT_EQ(filaGuardada(f, 1).value("numero").toString(), "123");
+    // The form's list keeps the properties in their order after a change (the server keeps a
+    // changed row after the others).
+    f.decl.correlModificado = 1;
+    ASSERT_TRUE(GrabarPredio(f.sesion, PrediosPrueba::valido(), f.decl).ok());
+    QSqlQuery q = f.sesion.BaseDatos.consultar(sentenciaGrillaPredios());
+    QList<int> orden;
+    while (q.next())
+        orden << q.value(QStringLiteral("CORREL_PRED")).toInt();
+    EXPECT_EQ(orden, (QList<int>{1, 2, 3}));
 }
 
 TEST_P(GrabarPredioMotores, numeracionTrasBorrados) {

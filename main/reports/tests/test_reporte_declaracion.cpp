@@ -23,7 +23,8 @@ const QString kRegla = QString(50, u'_') + u' ';
 struct Declaracion {
     FamiliaPrueba f;
 
-    Declaracion() {
+    explicit Declaracion(Motor motor = Motor::SQLite) : f(true, motor) {
+        if (!f.sinServidor().isEmpty()) return;
         EXPECT_TRUE(crearTablasModulo(f.sesion.BaseDatos).ok());
         f.parametro("044", "6", QString("REG. UNICO DE CONTRIBUYENTES   RUC").leftJustified(130));
         f.parametro("044", "1", QString("LIBRETA ELECTORAL O DNI        DNI").leftJustified(130));
@@ -166,6 +167,33 @@ TEST(ReporteDeclaracion, UnaDeclaracionPequenaLineaPorLinea) {
     const QStringList& lineas = r.escritor.lineas();
     for (qsizetype i = 0; i < qMax(lineas.size(), esperado.size()); ++i)
         EXPECT_EQ(lineas.value(i), esperado.value(i)) << "line " << i;
+}
+
+// The properties print in their order whatever row was changed last: the server keeps a changed
+// row after the others.
+class ReporteMotores : public ::testing::TestWithParam<Motor> {};
+KVT_EN_MOTORES(ReporteMotores);
+
+TEST_P(ReporteMotores, LosPrediosSalenEnSuOrden) {
+    Declaracion d(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(d.f);
+    d.cabecera("01", 3);
+    for (int n = 1; n <= 3; ++n)
+        d.predio(n);
+    for (int n = 3; n >= 1; --n)
+        d.f.sql("UPDATE F4817DET SET numero = ? WHERE correl_pred = ?", {QString::number(n * 11), n});
+    // Whatever way the server reads them: reading the whole table, its plan when one declaration
+    // holds most of the rows, gives them in the order they lie in it.
+    if (GetParam() == Motor::PostgreSQL) {
+        d.f.sql("SET enable_indexscan = off");
+        d.f.sql("SET enable_bitmapscan = off");
+    }
+    const ReporteGenerado r = ArmarReporteDeclaracion(d.f.sesion, CargarCasillas(d.f.sesion));
+    ASSERT_TRUE(r.error.ok()) << r.error.descripcion.toStdString();
+    QStringList numeros;
+    for (const QString& l : r.escritor.lineas())
+        if (l.startsWith("pPos|12150|")) numeros << l.section(u'|', 3, 3);
+    EXPECT_EQ(numeros, (QStringList{"11", "22", "33"}));
 }
 
 TEST(ReporteDeclaracion, LosSaltosDePaginaSiguenALosPredios) {

@@ -23,7 +23,8 @@ const char* const kEnviadas[] = {"HCAB", "HF4817CAB", "HF4817DET", "HF4817COMP",
 struct Selectores : FamiliaPrueba {
     QWidget principal;
     BarradeEstadoKVT barra;
-    Selectores() {
+    explicit Selectores(Motor motor = Motor::SQLite) : FamiliaPrueba(true, motor) {
+        if (!sinServidor().isEmpty()) return;
         referencias();
         EXPECT_TRUE(crearTablasModulo(sesion.BaseDatos).ok());
         declarante(6, "20100000001", "PRUEBA", "ALFA SAC");
@@ -90,10 +91,15 @@ struct Selectores : FamiliaPrueba {
 
 } // namespace
 
-TEST(Selectores, cadaUsuarioVeSusDeclaracionesYElAdministradorTodas) {
+// Listing and deleting declarations, on either engine.
+class SelectoresMotores : public ::testing::TestWithParam<Motor> {};
+KVT_EN_MOTORES(SelectoresMotores);
+
+TEST_P(SelectoresMotores, cadaUsuarioVeSusDeclaracionesYElAdministradorTodas) {
     for (bool administrador : {false, true}) {
         SCOPED_TRACE(administrador);
-        Selectores f;
+        Selectores f(GetParam());
+        KVT_SALTAR_SIN_SERVIDOR(f);
         if (administrador) f.sql("INSERT INTO CLAVES (Usuario, Tipo) VALUES ('PRUEBA', '0')");
         f.declaracion(6, "20100000001", "2014");
         f.declaracion(6, "20100000002", "2016", {}, 9);
@@ -296,8 +302,9 @@ TEST(Selectores, enterPulsaElBotonEnfocado) {
     EXPECT_EQ(abiertas.size(), 1u);
 }
 
-TEST(Selectores, eliminarUnaRegistradaBorraTodasSusFilasYNadaMas) {
-    Selectores f;
+TEST_P(SelectoresMotores, eliminarUnaRegistradaBorraTodasSusFilasYNadaMas) {
+    Selectores f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
     f.declaracion(6, "20100000001", "2014");
     f.declaracion(6, "20100000001", "2015");
     f.declaracion(6, "20100000002", "2014");
@@ -336,10 +343,12 @@ TEST(Selectores, eliminarUnaRegistradaBorraTodasSusFilasYNadaMas) {
     EXPECT_EQ(d.modelo()->rowCount(), 2);
 }
 
-TEST(Selectores, eliminarUnaEnviadaBorraSoloEseCorrel) {
-    Selectores f;
-    f.declaracion(6, "20100000001", "2015", QStringLiteral("001"));
+TEST_P(SelectoresMotores, eliminarUnaEnviadaBorraSoloEseCorrel) {
+    Selectores f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
+    // Written out of order: the list shows the sendings in their order all the same.
     f.declaracion(6, "20100000001", "2015", QStringLiteral("002"));
+    f.declaracion(6, "20100000001", "2015", QStringLiteral("001"));
     f.declaracion(6, "20100000001", "2015");
     f.sesion.ModoAccion = 3;
     f.sesion.EsEnviada = true;
