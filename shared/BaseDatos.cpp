@@ -2,20 +2,59 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringEncoder>
 #include <QUrl>
+#include <QUuid>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <sqlite3.h>
 
 namespace kvt {
+
+// ejecutar's texts in UTF-8 (the encoding of the family's databases), written one after the other
+// into a buffer kept from row to row. Bound as UTF-16, as Qt's driver binds them, every text would
+// be copied and converted by SQLite into memory of its own, freed again when the bindings are
+// cleared: a good part of an import's time. The stored text is the same.
+class TextosUtf8 {
+public:
+    // Room for every text of `valores`, made before the first is written: the bound texts point
+    // into the buffer, so it must not move while they are bound.
+    void preparar(const QVariantList& valores) {
+        qsizetype espacio = 0;
+        for (const QVariant& v : valores)
+            if (v.typeId() == QMetaType::QString)
+                espacio += utf8_.requiredSpace(static_cast<const QString*>(v.constData())->size()) + 1;
+        if (qsizetype(buffer_.size()) < espacio) buffer_.resize(size_t(espacio));
+        libre_ = buffer_.data();
+    }
+    // Binds `t`, not empty and valid UTF-16, in place. Ended by a NUL, and bound as such, when it
+    // holds none of its own: the column rules' functions want their texts ended by a NUL, and
+    // SQLite would copy every text that is not.
+    int enlazar(sqlite3_stmt* st, int i, QStringView t) {
+        char* const inicio = libre_;
+        char* const fin = utf8_.appendToBuffer(inicio, t);
+        *fin = '\0';
+        libre_ = fin + 1;
+        const int n = int(fin - inicio);
+        return sqlite3_bind_text(st, i, inicio, std::memchr(inicio, 0, size_t(n)) ? n : -1, SQLITE_STATIC);
+    }
+
+private:
+    QStringEncoder utf8_{QStringEncoder::Utf8};
+    std::vector<char> buffer_;
+    char* libre_ = nullptr;
+};
 
 namespace {
 QAtomicInt contador;
@@ -84,6 +123,73 @@ int copiarPaginas(sqlite3* a, sqlite3* de, const QDeadlineTimer& hasta) {
     return rc == SQLITE_DONE ? fin : rc;
 }
 
+// A failure of a statement run on the connection's handle, put as Qt's SQLite driver puts it (its
+// text, the engine's message, the result code), so that it translates and reads in the trace as
+// one of a query of Qt's.
+QSqlError errorSentencia(sqlite3* bd, const char* texto, QSqlError::ErrorType tipo, int codigo) {
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", texto),
+                     QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(bd))), tipo, QString::number(codigo));
+}
+
+// What Qt's drivers take for NULL: besides a null QVariant, a null text or byte array, an invalid
+// date-time or time, a null date.
+bool esNulo(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid*>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// One value bound as Qt's SQLite driver binds it: the same NULLs, the same stored types and the
+// same stored values. A text or byte array held by `v` is bound in place: `v` outlives the
+// statement's run, and the bindings are cleared after it.
+int enlazar(sqlite3_stmt* st, int i, const QVariant& v, TextosUtf8& textos) {
+    if (esNulo(v)) return sqlite3_bind_null(st, i);
+    const auto texto = [&](const QString& t, void (*copia)(void*)) {
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), copia);
+    };
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::QDateTime:
+        return texto(v.toDateTime().toString(Qt::ISODateWithMs), SQLITE_TRANSIENT);
+    case QMetaType::QTime:
+        return texto(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")), SQLITE_TRANSIENT);
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (t.isEmpty()) return sqlite3_bind_text(st, i, "", 0, SQLITE_STATIC);
+        // A lone surrogate: SQLite keeps it as it is, where a UTF-8 encoder would replace it.
+        if (!QStringView(t).isValidUtf16()) return texto(t, SQLITE_STATIC);
+        return textos.enlazar(st, i, t);
+    }
+    default:
+        return texto(v.toString(), SQLITE_TRANSIENT);
+    }
+}
+
 // A connection of our own to another database file than the open one.
 struct ConexionPropia {
     sqlite3* bd = nullptr;
@@ -93,6 +199,10 @@ struct ConexionPropia {
     ~ConexionPropia() { sqlite3_close_v2(bd); }
 };
 } // namespace
+
+void BaseDatos::Finalizar::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
 
 ErrorMotor traducirError(const QSqlError& e) {
     if (e.type() == QSqlError::NoError) return {};
@@ -137,7 +247,9 @@ QString citar(const QString& identificador) {
     return u'"' + s + u'"';
 }
 
-BaseDatos::BaseDatos() : nombre_(QStringLiteral("kvt%1").arg(contador.fetchAndAddRelaxed(1))) {}
+BaseDatos::BaseDatos()
+    : nombre_(QStringLiteral("kvt%1").arg(contador.fetchAndAddRelaxed(1))),
+      textos_(std::make_unique<TextosUtf8>()) {}
 
 BaseDatos::~BaseDatos() {
     cerrar();
@@ -178,8 +290,14 @@ ErrorMotor BaseDatos::abrirServidor(const DatosServidor& d, int esperaMs) {
     return {};
 }
 
+void BaseDatos::soltarSentencias() {
+    preparadas_.clear();
+    sentencias_.clear();
+}
+
 void BaseDatos::cerrar() {
-    preparadas_.clear(); // every statement goes before its connection
+    soltarSentencias(); // every statement goes before its connection
+    sqlite_ = nullptr;
     if (QSqlDatabase::contains(nombre_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(nombre_, false);
@@ -244,7 +362,8 @@ ErrorMotor BaseDatos::conectar(const QString& ruta, bool crear, int esperaMs) {
             return e;
         }
     }
-    if (auto* h = static_cast<sqlite3*>(manejadorSQLite())) sqlite3_busy_handler(h, &BaseDatos::esperarBloqueo, this);
+    sqlite_ = static_cast<sqlite3*>(manejadorSQLite());
+    if (sqlite_) sqlite3_busy_handler(sqlite_, &BaseDatos::esperarBloqueo, this);
     ruta_ = info.absoluteFilePath();
     // Prove now that the file can be written: take the write lock and give it back.
     if (!crear && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())) {
@@ -272,6 +391,7 @@ ErrorMotor BaseDatos::copiarA(const QString& destino) {
     auto* fuente = static_cast<sqlite3*>(manejadorSQLite());
     if (!fuente)
         return {kErrArchivoNoEncontrado, QStringLiteral("No hay una base de datos abierta en este equipo que copiar.")};
+    soltarSentencias();
     const QString temporal =
         QStringLiteral("%1.%2.kvt-copia").arg(destino).arg(QCoreApplication::applicationPid());
     QFile::remove(temporal);
@@ -298,7 +418,7 @@ ErrorMotor BaseDatos::reemplazarCon(const QString& origen) {
         return {kErrBloqueada, QStringLiteral("La base de datos no se puede reemplazar dentro de una transacción.")};
     if (!QFileInfo(origen).isFile())
         return {kErrArchivoNoEncontrado, QStringLiteral("No se encuentra el archivo '%1'.").arg(origen)};
-    preparadas_.clear(); // no statement of ours keeps a read open on the database being replaced
+    soltarSentencias(); // no statement of ours keeps a read open on the database being replaced
     ConexionPropia fuente;
     int rc = fuente.abrir(origen, SQLITE_OPEN_READONLY);
     if (rc != SQLITE_OK) return errorDe(fuente.bd, rc);
@@ -353,7 +473,58 @@ ErrorMotor BaseDatos::conPreparadaSinPunto(const QString& sql, const QVariantLis
 }
 
 ErrorMotor BaseDatos::ejecutar(const QString& sql, const QVariantList& valores) {
+    if (sqlite_) return ejecutarEnSQLite(sql, valores);
     return conPreparada(sql, valores, [](QSqlQuery&) {});
+}
+
+ErrorMotor BaseDatos::ejecutarEnSQLite(const QString& sql, const QVariantList& valores) {
+    auto it = sentencias_.find(sql);
+    if (it == sentencias_.end()) {
+        sqlite3_stmt* st = nullptr;
+        const void* resto = nullptr;
+        const int rc = sqlite3_prepare16_v2(sqlite_, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, &resto);
+        std::unique_ptr<sqlite3_stmt, Finalizar> sentencia(st);
+        if (rc != SQLITE_OK)
+            return traducirError(
+                errorSentencia(sqlite_, "Unable to execute statement", QSqlError::StatementError, rc));
+        if (resto && !QStringView(static_cast<const QChar*>(resto), sql.constData() + sql.size())
+                           .trimmed()
+                           .isEmpty())
+            return traducirError(errorSentencia(sqlite_, "Unable to execute multiple statements at a time",
+                                                QSqlError::StatementError, SQLITE_MISUSE));
+        if (!st) // nothing but blanks or comments
+            return traducirError(QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
+                                           QCoreApplication::translate("QSQLiteResult", "No query"),
+                                           QSqlError::ConnectionError));
+        if (sentencias_.size() >= kMaximoPreparadas) sentencias_.clear();
+        it = sentencias_.emplace(sql, std::move(sentencia)).first;
+    }
+    sqlite3_stmt* st = it->second.get();
+    QSqlError fallo;
+    if (sqlite3_bind_parameter_count(st) != valores.size()) {
+        fallo = QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"), QString(),
+                          QSqlError::StatementError);
+    } else {
+        textos_->preparar(valores);
+        for (qsizetype i = 0; i < valores.size() && !fallo.isValid(); ++i)
+            if (const int rc = enlazar(st, int(i) + 1, valores[i], *textos_); rc != SQLITE_OK)
+                fallo = errorSentencia(sqlite_, "Unable to bind parameters", QSqlError::StatementError, rc);
+    }
+    if (!fallo.isValid()) {
+        // A lock held by another program is waited for by the connection's busy handler, as for
+        // every statement of Qt's on it.
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fallo = errorSentencia(sqlite_, "Unable to fetch row", QSqlError::ConnectionError,
+                                   rc == SQLITE_ERROR ? sqlite3_reset(st) : rc);
+    }
+    // No read lock outlives the call, and no value stays bound to the kept statement.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (!fallo.isValid()) return {};
+    // A statement that failed is not trusted again: the next call prepares it anew.
+    sentencias_.erase(it);
+    return traducirError(fallo);
 }
 
 QSqlQuery BaseDatos::consultar(const QString& sql, const QVariantList& valores, ErrorMotor* error) {

@@ -14,7 +14,12 @@
 #include <optional>
 #include <unordered_map>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace kvt {
+
+class TextosUtf8;
 
 // An engine error with the numbers the programs react to (the family's historic engine numbers):
 // 3078 table missing, 3010 table exists, 3022 duplicate key, 3051 locked or not writable,
@@ -168,6 +173,17 @@ private:
     ErrorMotor conPreparada(const QString& sql, const QVariantList& valores, Leer&& leer);
     template <class Leer>
     ErrorMotor conPreparadaSinPunto(const QString& sql, const QVariantList& valores, Leer&& leer);
+    // On SQLite, ejecutar's statements are compiled, bound and run by SQLite itself on the same
+    // connection (the same busy wait, the same errors): Qt's binding builds a placeholder name and
+    // looks it up for every value, which cost more than storing the row. The values reach the
+    // engine exactly as Qt's driver binds them.
+    struct Finalizar {
+        void operator()(sqlite3_stmt* s) const;
+    };
+    ErrorMotor ejecutarEnSQLite(const QString& sql, const QVariantList& valores);
+    // Every statement of ours is finalized: before the connection closes (SQLite refuses to close
+    // a connection with live statements) and before its pages are copied or replaced.
+    void soltarSentencias();
     ErrorMotor conectar(const QString& ruta, bool crear, int esperaMs);
     // The engine's own connection handle (sqlite3*), null on a server or when closed.
     void* manejadorSQLite() const;
@@ -182,9 +198,12 @@ private:
     Motor motor_ = Motor::SQLite;
     DatosServidor servidor_;
     std::unordered_map<QString, std::unique_ptr<Preparada>> preparadas_;
+    sqlite3* sqlite_ = nullptr; // the connection's own handle, while open on SQLite
+    std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalizar>> sentencias_;
+    std::unique_ptr<TextosUtf8> textos_; // where ejecutarEnSQLite puts the texts it binds
     bool enTransaccion_ = false; // a Transaccion is open
-    int esperaMs_ = kEsperaBloqueo;
-    qint64 esperaDesde_ = 0; // when the present wait for a lock began (ms of a steady clock)       // how long a lock held by another program is waited for
+    int esperaMs_ = kEsperaBloqueo; // how long a lock held by another program is waited for
+    qint64 esperaDesde_ = 0; // when the present wait for a lock began (ms of a steady clock)
 };
 
 // The text as a value that binds as text, never NULL, even when `s` is a null QString.

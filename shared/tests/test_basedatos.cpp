@@ -5,10 +5,13 @@
 
 #include "Configuracion.h"
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <unistd.h>
 
 using namespace kvt;
@@ -283,9 +286,12 @@ TEST(BaseDatos, SentenciasReutilizadas) {
     }
     EXPECT_EQ(bd.valor(tipo, {"F"}).toString(), "1");
 
-    // Statements of a closed connection are never run on the next one.
+    // Statements of a closed connection are never run on the next one, and none of them keeps the
+    // connection (its descriptor of the file) alive after it was closed.
     const QString ruta = f.rutaBase();
     bd.cerrar();
+    for (const QFileInfo& d : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
+        EXPECT_NE(d.symLinkTarget().toStdString(), QFileInfo(ruta).canonicalFilePath().toStdString());
     ASSERT_TRUE(bd.abrir(ruta).ok());
     EXPECT_EQ(bd.valor(tipo, {"C"}).toString(), "1");
     EXPECT_TRUE(bd.ejecutar(insertar, {"G", "0"}).ok());
@@ -311,7 +317,34 @@ TEST(BaseDatos, ValoresComoLosGuardaElControladorDeQt) {
                               QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 120)),
                               QTime(1, 2, 3, 4),
                               QByteArray("\0\1x", 3),
-                              QByteArray()};
+                              QByteArray(),
+                              QByteArray(""),
+                              QString(""),
+                              -42,
+                              false,
+                              4000000000u,
+                              std::numeric_limits<qint64>::min(),
+                              qulonglong(1) << 63,
+                              1.5f,
+                              -0.0,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              1e300,
+                              QVariant::fromValue<short>(-7),
+                              QVariant::fromValue<long>(123456789012L),
+                              QChar(u'ñ'),
+                              QDateTime(),
+                              QTime(),
+                              QUuid(),
+                              QUuid("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}"),
+                              QVariant(QMetaType::fromType<int>()),
+                              QVariant(QMetaType::fromType<QString>()),
+                              QVariant::fromValue(nullptr),
+                              QStringList{"a", "b"},
+                              QString::fromUtf16(u"a\0b", 3),
+                              QString::fromUtf16(u"\U0001F3E0 casa"),
+                              QString(QChar(0xD800)) + u'x',
+                              QString(QChar(0xDC00))};
     const QString insertar = "INSERT INTO VALORES (n, v) VALUES (?, ?)";
     for (int i = 0; i < int(std::size(casos)); ++i) {
         ASSERT_TRUE(bd.ejecutar(insertar, {i, casos[i]}).ok()) << i;
@@ -323,7 +356,7 @@ TEST(BaseDatos, ValoresComoLosGuardaElControladorDeQt) {
     }
     for (int i = 0; i < int(std::size(casos)); ++i) {
         const QString como = "SELECT typeof(v) || ':' || quote(v) FROM VALORES WHERE n = ?";
-        EXPECT_EQ(bd.valor(como, {i}).toString(), bd.valor(como, {1000 + i}).toString()) << i;
+        EXPECT_EQ(bd.valor(como, {i}).toString().toStdString(), bd.valor(como, {1000 + i}).toString().toStdString()) << i;
     }
 
     EXPECT_FALSE(bd.ejecutar("DELETE FROM VALORES; DELETE FROM CLAVES").ok());
