@@ -1,8 +1,9 @@
 // rw4817's start-up to its main window on screen against an empty Qt Widgets program showing one
 // window of the same size: both are whole processes (Qt loading, the platform, fonts), started
 // from this binary with --arranque=rw4817 or --arranque=vacio, which end with their first paint.
-// rw4817's process loads its main window as the program does (it reads its configuration and
-// opens the family database after that first paint).
+// rw4817's process prepares the application and loads its main window as the program does (it
+// reads its configuration and opens the family database after that first paint).
+#include "Aplicacion.h"
 #include "Arranque.h"
 #include "Comparacion.h"
 #include "FamiliaPrueba.h"
@@ -54,6 +55,7 @@ int arrancar(int argc, char** argv, const char* que) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (std::strcmp(que, "rw4817") == 0) {
+        prepararAplicacion(QStringLiteral("rw4817"));
         Sesion s;
         std::unique_ptr<Componente> componente;
         MDIFrm principal(s, &componente);

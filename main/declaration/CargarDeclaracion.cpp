@@ -2,6 +2,7 @@
 #include "Comunes.h"
 
 #include "Frm582.h"
+#include "GrabarDeclaracion.h"
 #include "ReglasDeclaracion.h"
 
 #include <QApplication>
@@ -204,7 +205,14 @@ void CargarDeclaracion(Frm582& f, Sesion& s, const ClaveDeclaracion& k) {
     f.SSTab1->setTabVisible(3, ejercicioNoDom(s, k.periodo));
 
     ErrorMotor e;
-    const DeclaracionGuardada g = LeerDeclaracion(s, k, &e);
+    // Taken before anything is read: a save by someone else while the form reads can only make
+    // the next save ask, never let it overwrite unseen.
+    f.Huella.reset();
+    if (!k.enviada) {
+        const QString huella = HuellaDeclaracion(s.BaseDatos, valores(k), &e);
+        if (!e) f.Huella = huella;
+    }
+    const DeclaracionGuardada g = e ? DeclaracionGuardada{} : LeerDeclaracion(s, k, &e);
     llenarCabecera(f, g);
     if (!e) e = RellenarTablaTrabajo(s, k);
     f.refrescarLista();

@@ -531,6 +531,7 @@ void Frm582::cargar() {
     SSTab1->setTabEnabled(3, false);
 
     fijarContextoAyuda(this, s_.EsEnviada ? 1013 : 1015);
+    if (s_.ModoAccion == 0) Huella = QStringLiteral("");
     if (s_.ModoAccion == 0) {
         cmbNumDoc->setEnabled(true);
         cmbNumDoc->show();

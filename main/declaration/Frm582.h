@@ -6,6 +6,8 @@
 #include "Componente.h"
 #include "ReglasDeclaracion.h"
 #include "Sesion.h"
+
+#include <optional>
 #include "ValidarDeclaracion.h"
 
 #include <QDialog>
@@ -58,6 +60,10 @@ public:
 
     bool Modificado = false;
     bool Cargando = false;
+    // The stored declaration as this form last read or wrote it (HuellaDeclaracion): a save
+    // finding it changed by someone else asks before replacing it. "" for a new declaration;
+    // nothing when there is nothing to compare (a sent declaration).
+    std::optional<QString> Huella;
     bool AvisoNoDomMostrado = false;
 
     QTabWidget* SSTab1;

@@ -100,11 +100,26 @@ bool Frm582::grabar() {
     s_.HayInconsistencias = false;
     Inconsistencias(s_, c_, g.declaracion, LeerPrediosTrabajo(s_));
     g.inconsistente = s_.HayInconsistencias;
+    g.huella = Huella;
 
-    if (const ErrorMotor e = GrabarDeclaracion(s_, g)) {
+    QString huella;
+    ErrorMotor e = GrabarDeclaracion(s_, g, &huella);
+    if (e.numero == kErrCambiadaPorOtro) {
+        // Only the user can tell which one is right; until he says so, nothing is written.
+        if (!s_.msg().preguntar(kTitulo,
+                                kTextoCambiadaPorOtro +
+                                    QStringLiteral("\n\n¿Desea reemplazarla con la declaración que tiene en "
+                                                   "pantalla? Lo grabado por la otra estación se perderá."),
+                                false, this))
+            return false;
+        g.huella.reset();
+        e = GrabarDeclaracion(s_, g, &huella);
+    }
+    if (e) {
         s_.msg().error(kTitulo, textoErrorSentencia(e), this);
         return false;
     }
+    Huella = huella;
     // From now on the form edits this declaration.
     grabada_ = true;
     if (s_.ModoAccion == 0) {

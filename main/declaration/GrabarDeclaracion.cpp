@@ -3,7 +3,9 @@
 #include "Comunes.h"
 #include "TablasModulo.h"
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QSqlRecord>
 #include <map>
 
 namespace kvt {
@@ -98,7 +100,37 @@ ErrorMotor grabarDetalle(Sesion& s, const QVariantList& clave, const Grabacion& 
 
 } // namespace
 
-ErrorMotor GrabarDeclaracion(Sesion& s, const Grabacion& g) {
+QString HuellaDeclaracion(BaseDatos& bd, const QVariantList& clave, ErrorMotor* error) {
+    QCryptographicHash huella(QCryptographicHash::Sha256);
+    bool filas = false;
+    ErrorMotor e;
+    for (const char* tabla : {"CAB", "F4817CAB", "F4817COMP", "F4817NODOM", "F4817DET"}) {
+        const QLatin1String nombre(tabla);
+        QSqlQuery q = bd.consultar(QStringLiteral("SELECT * FROM ") + nombre + kClave +
+                                       (nombre == QLatin1String("F4817DET") ? QStringLiteral(" ORDER BY correl_pred")
+                                                                            : QString()),
+                                   clave, &e);
+        if (e) break;
+        // Separators no value holds keep "AB"+"C" apart from "A"+"BC", and a Null apart from "".
+        huella.addData(QByteArrayView("\x1d"));
+        huella.addData(QByteArrayView(tabla));
+        const int columnas = q.record().count();
+        while (q.next()) {
+            filas = true;
+            huella.addData(QByteArrayView("\x1e"));
+            for (int i = 0; i < columnas; ++i) {
+                const QVariant v = q.value(i);
+                huella.addData(v.isNull() ? QByteArray("\x01") : v.toString().toUtf8());
+                huella.addData(QByteArrayView("\x1f"));
+            }
+        }
+    }
+    if (error) *error = e;
+    if (e) return {};
+    return filas ? QString::fromLatin1(huella.result().toHex()) : QStringLiteral("");
+}
+
+ErrorMotor GrabarDeclaracion(Sesion& s, const Grabacion& g, QString* huellaNueva) {
     const DatosDeclaracion& d = g.declaracion;
     const QVariantList clave{d.tipo(), d.numero(), d.periodo, s.NumeroFormulario};
     BaseDatos& bd = s.BaseDatos;
@@ -106,6 +138,12 @@ ErrorMotor GrabarDeclaracion(Sesion& s, const Grabacion& g) {
     BaseDatos::Transaccion t(bd);
     if (t.error()) return t.error();
     ErrorMotor e;
+    // Under the write lock: nobody can change it between this look and the writes below.
+    if (g.huella) {
+        const QString ahora = HuellaDeclaracion(bd, clave, &e);
+        if (e) return e;
+        if (ahora != *g.huella) return {kErrCambiadaPorOtro, kTextoCambiadaPorOtro};
+    }
     if ((e = grabarCab(s, clave, g.inconsistente))) return e;
 
     for (const char* tabla : {"F4817CAB", "F4817DET", "F4817COMP", "F4817NODOM"})
@@ -141,6 +179,13 @@ ErrorMotor GrabarDeclaracion(Sesion& s, const Grabacion& g) {
                                                comoTexto(n.dirLegal.trimmed()), comoTexto(n.codTipDoc()),
                                                comoTexto(n.numDoc.trimmed()), fecha})))
             return e;
+    }
+    if (huellaNueva) {
+        const QString escrita = HuellaDeclaracion(bd, clave, &e);
+        if (e) return e;
+        if ((e = t.confirmar())) return e;
+        *huellaNueva = escrita;
+        return {};
     }
     return t.confirmar();
 }

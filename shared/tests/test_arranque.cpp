@@ -1,3 +1,4 @@
+#include "Aplicacion.h"
 #include "Arranque.h"
 #include "FamiliaPrueba.h"
 
@@ -6,7 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QImage>
 #include <QLockFile>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolButton>
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
@@ -151,4 +158,36 @@ TEST_P(TablasDeTrabajo, CadaProgramaTieneLasSuyas) {
         EXPECT_EQ(otra.valor(contar).toInt(), 1) << c.tabla;
         EXPECT_TRUE(f.mensajes.entradas.empty()) << c.tabla;
     }
+}
+
+// The family's style draws as the platform's own; the arrow of a bar too narrow for its entries,
+// read only when it is shown, is the platform's arrow.
+TEST(Arranque, EstiloDeLaFamiliaComoElDeLaPlataforma) {
+    const QString propio = QApplication::style()->name();
+    const QPalette colores = QApplication::palette();
+    const QFont letra = QApplication::font();
+    prepararAplicacion(QStringLiteral("prueba"));
+    EXPECT_EQ(QApplication::palette(), colores);
+    EXPECT_EQ(QApplication::font(), letra);
+    std::unique_ptr<QStyle> plataforma(QStyleFactory::create(propio));
+    ASSERT_TRUE(plataforma);
+    for (const auto cual : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+                            QStyle::SP_DialogOkButton}) {
+        const QIcon icono = QApplication::style()->standardIcon(cual);
+        EXPECT_FALSE(icono.isNull()) << cual;
+        EXPECT_EQ(icono.pixmap(16).toImage(), plataforma->standardIcon(cual).pixmap(16).toImage()) << cual;
+    }
+    QWidget ventana;
+    auto* barra = new QMenuBar(&ventana);
+    for (int i = 0; i < 12; ++i) barra->addMenu(QStringLiteral("Declaraciones %1").arg(i));
+    ventana.resize(200, 100);
+    barra->resize(200, barra->sizeHint().height());
+    ventana.show();
+    QApplication::processEvents();
+    const QToolButton* flecha = nullptr;
+    for (const QToolButton* b : barra->findChildren<QToolButton*>())
+        if (b->isVisible()) flecha = b;
+    ASSERT_NE(flecha, nullptr);
+    EXPECT_EQ(flecha->icon().pixmap(16).toImage(),
+              plataforma->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage());
 }

@@ -6,6 +6,7 @@
 #include "Comunes.h"
 #include "Fixture582.h"
 #include "Frm582.h"
+#include "GrabarDeclaracion.h"
 #include "FrmDetPred.h"
 
 #include <QComboBox>
@@ -334,4 +335,14 @@ TEST_P(Frm582DatosMotores, abrirYGrabarSinCambiosDejaCadaTablaComoEstaba) {
     f.d->CmdGrabar->click();
     EXPECT_EQ(f.mensajes.textos(), QStringList{MensajeError(f.sesion, 151)});
     EXPECT_EQ(f.todasLasTablas(), antes);
+
+    // Opened again, then changed by another workstation: saving asks first, and No keeps its change.
+    f.abrir(&k);
+    f.sql(QStringLiteral("UPDATE F4817DET SET numero = '99' WHERE correl_pred = 1"));
+    f.mensajes.limpiar();
+    f.mensajes.respuestas = {Respuesta::No};
+    f.d->CmdGrabar->click();
+    ASSERT_EQ(f.mensajes.entradas.size(), 1u);
+    EXPECT_TRUE(f.mensajes.entradas[0].texto.startsWith(kTextoCambiadaPorOtro));
+    EXPECT_EQ(f.contar(QStringLiteral("F4817DET"), QStringLiteral("numero = '99'")), 1);
 }

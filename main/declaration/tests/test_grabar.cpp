@@ -145,6 +145,58 @@ TEST_P(GrabarDeclaracionMotores, grabarDeNuevoReemplazaLaDeclaracion) {
     EXPECT_TRUE(f.fila(QStringLiteral("F4817NODOM")).value(QStringLiteral("fec_nac")).isNull());
 }
 
+// Another workstation's save, import, copy or deletion between reading a declaration and saving it
+// again is never overwritten unseen.
+TEST_P(GrabarDeclaracionMotores, loQueOtraEstacionGraboEntretantoNoSePisa) {
+    Guardado f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
+    const QVariantList clave{1, QStringLiteral("12345678"), QStringLiteral("2015"), QStringLiteral("4817")};
+    EXPECT_EQ(HuellaDeclaracion(f.sesion.BaseDatos, clave), QStringLiteral(""));
+    f.g.huella = QStringLiteral(""); // a new declaration
+    QString leida;
+    ASSERT_TRUE(GrabarDeclaracion(f.sesion, f.g, &leida).ok());
+    EXPECT_FALSE(leida.isEmpty());
+    EXPECT_EQ(HuellaDeclaracion(f.sesion.BaseDatos, clave), leida);
+
+    BaseDatos otra;
+    ASSERT_TRUE(f.conectar(otra).ok());
+    struct Caso {
+        const char* que;
+        const char* sql; // what the other workstation does; then it is put back
+    };
+    for (const Caso& c : {Caso{"a property", "UPDATE F4817DET SET des_via = 'OTRA' WHERE correl_pred = 2"},
+                          Caso{"a Null made empty", "UPDATE F4817DET SET referencia = '' WHERE correl_pred = 2"},
+                          Caso{"the header", "UPDATE F4817CAB SET num_pred_decl = 3"},
+                          Caso{"the spouse", "DELETE FROM F4817COMP"},
+                          Caso{"one more property", "INSERT INTO F4817DET (tip_doc_d, doc_id_d, periodo, formulario, "
+                                                    "correl_pred) VALUES (1, '12345678', '2015', '4817', 3)"},
+                          Caso{"the whole declaration", "DELETE FROM CAB"}}) {
+        SCOPED_TRACE(c.que);
+        BaseDatos::Transaccion t(otra);
+        ASSERT_TRUE(t.error().ok());
+        ASSERT_TRUE(otra.ejecutar(QString::fromLatin1(c.sql)).ok());
+        ASSERT_TRUE(t.confirmar().ok());
+        const QString suya = HuellaDeclaracion(otra, clave);
+        EXPECT_NE(suya, leida);
+        f.g.huella = leida;
+        const ErrorMotor e = GrabarDeclaracion(f.sesion, f.g);
+        EXPECT_EQ(e.numero, kErrCambiadaPorOtro);
+        EXPECT_EQ(e.descripcion, kTextoCambiadaPorOtro);
+        EXPECT_EQ(HuellaDeclaracion(otra, clave), suya); // nothing written
+        // Saved again from what this workstation read: the declaration is its own once more.
+        f.g.huella.reset();
+        ASSERT_TRUE(GrabarDeclaracion(f.sesion, f.g, &leida).ok());
+    }
+    // A new declaration under a key someone registered meanwhile.
+    f.g.huella = QStringLiteral("");
+    EXPECT_EQ(GrabarDeclaracion(f.sesion, f.g).numero, kErrCambiadaPorOtro);
+    // Nothing changed since: saved as often as wanted.
+    f.g.huella = leida;
+    ASSERT_TRUE(GrabarDeclaracion(f.sesion, f.g, &leida).ok());
+    f.g.huella = leida;
+    EXPECT_TRUE(GrabarDeclaracion(f.sesion, f.g).ok());
+}
+
 TEST(GrabarDeclaracion, propietarioDeCadaPredioSegunLaPreguntaDelRepresentante) {
     struct Caso {
         const char* tipDecl;
@@ -339,4 +391,43 @@ TEST_P(Frm582GrabarMotores, salirGuardandoCierraSoloSiLaDeclaracionSeGrabo) {
     f.d->CmdCancelar->click();
     EXPECT_EQ(f.contar(QStringLiteral("F4817DET")), 1);
     EXPECT_FALSE(f.d->isVisible());
+}
+
+// Two workstations with the same declaration on screen: the second save says what happened and
+// replaces the other's only when the user says so.
+TEST_P(Frm582GrabarMotores, grabarSobreLoQueOtraEstacionGraboPregunta) {
+    Formulario f(GetParam());
+    KVT_SALTAR_SIN_SERVIDOR(f);
+    f.cabecera("2014");
+    f.predio(1);
+    f.d->refrescarLista();
+    f.d->CmdGrabar->click();
+    ASSERT_EQ(f.mensajes.ultimo(), MensajeError(f.sesion, 151));
+
+    BaseDatos otra;
+    ASSERT_TRUE(f.conectar(otra).ok());
+    ASSERT_TRUE(otra.ejecutar(QStringLiteral("UPDATE F4817CAB SET des_nombres = 'OTRA'")).ok());
+    const QString pregunta = kTextoCambiadaPorOtro + QStringLiteral(
+                                                          "\n\n¿Desea reemplazarla con la declaración que tiene "
+                                                          "en pantalla? Lo grabado por la otra estación se perderá.");
+    f.mensajes.limpiar();
+    f.mensajes.respuestas = {Respuesta::No};
+    f.d->CmdGrabar->click();
+    ASSERT_EQ(f.mensajes.entradas.size(), 1u);
+    EXPECT_EQ(f.mensajes.entradas[0].texto, pregunta);
+    EXPECT_EQ(f.mensajes.entradas[0].icono, Icono::Pregunta);
+    EXPECT_EQ(otra.valor(QStringLiteral("SELECT des_nombres FROM F4817CAB")).toString(), QStringLiteral("OTRA"));
+
+    f.mensajes.limpiar();
+    f.mensajes.respuestas = {Respuesta::Si};
+    f.d->CmdGrabar->click();
+    EXPECT_EQ(f.mensajes.entradas.size(), 2u); // the question, then the saved message
+    EXPECT_EQ(f.mensajes.ultimo(), MensajeError(f.sesion, 151));
+    EXPECT_EQ(otra.valor(QStringLiteral("SELECT des_nombres FROM F4817CAB")).toString(), QStringLiteral("LUIS"));
+
+    // Its own saves since ask nothing.
+    f.mensajes.limpiar();
+    f.d->CmdGrabar->click();
+    EXPECT_EQ(f.mensajes.entradas.size(), 1u);
+    EXPECT_EQ(f.mensajes.ultimo(), MensajeError(f.sesion, 151));
 }
