@@ -82,6 +82,14 @@ struct Guardado {
     Grabacion g;
     std::vector<QVariantList> filas; // the F4817DET rows the save writes, control value included
     QString insercion;
+    QString huella; // the stored declaration as the last save left it
+
+    // As the form saves: checking first that nobody else changed the declaration, and reading
+    // back what it wrote for the next save's check.
+    ErrorMotor grabar() {
+        g.huella = huella;
+        return GrabarDeclaracion(f->sesion, g, &huella);
+    }
 };
 
 Guardado& guardado(int predios, Motor motor = Motor::SQLite) {
@@ -112,7 +120,7 @@ Guardado& guardado(int predios, Motor motor = Motor::SQLite) {
     c->g.nombre = QStringLiteral("COMERCIAL LOS ANDES");
     c->g.numPredDecl = predios;
     // The same rows as the save writes them, read from what one save stored.
-    GrabarDeclaracion(s, c->g);
+    GrabarDeclaracion(s, c->g, &c->huella);
     const TablaModulo& det = *tablaModulo(QStringLiteral("F4817DET"));
     const QStringList columnas = det.nombresColumnas();
     QSqlQuery q = s.BaseDatos.consultar(QStringLiteral("SELECT ") + columnas.join(u',') +
@@ -133,7 +141,7 @@ void GrabarDeclaracionBench(benchmark::State& estado) {
     Guardado& c = guardado(int(estado.range(0)));
     Sesion& s = c.f->sesion;
     bench::comparar(
-        estado, [&] { GrabarDeclaracion(s, c.g); },
+        estado, [&] { c.grabar(); },
         [&] {
             QSqlDatabase db = s.BaseDatos.conexion();
             db.transaction();
@@ -158,9 +166,9 @@ void GrabarDeclaracionServidor(benchmark::State& estado) {
     bench::comparar(
         estado,
         [&] {
-            if (GrabarDeclaracion(servidor.f->sesion, servidor.g)) estado.SkipWithError("save on the server failed");
+            if (servidor.grabar()) estado.SkipWithError("save on the server failed");
         },
-        [&] { GrabarDeclaracion(local.f->sesion, local.g); });
+        [&] { local.grabar(); });
 }
 
 // ---- Importing ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -494,7 +495,8 @@ ErrorMotor BaseDatos::ejecutar(const QString& sql, const QVariantList& valores) 
     return conPreparada(sql, valores, [](QSqlQuery&) {});
 }
 
-ErrorMotor BaseDatos::ejecutarEnSQLite(const QString& sql, const QVariantList& valores) {
+ErrorMotor BaseDatos::ejecutarEnSQLite(const QString& sql, const QVariantList& valores,
+                                      const std::function<void(sqlite3_stmt*)>* fila) {
     auto it = sentencias_.find(sql);
     if (it == sentencias_.end()) {
         sqlite3_stmt* st = nullptr;
@@ -530,7 +532,10 @@ ErrorMotor BaseDatos::ejecutarEnSQLite(const QString& sql, const QVariantList& v
     if (!fallo.isValid()) {
         // A lock held by another program is waited for by the connection's busy handler, as for
         // every statement of Qt's on it.
-        const int rc = sqlite3_step(st);
+        int rc = sqlite3_step(st);
+        if (fila)
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
+                (*fila)(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             fallo = errorSentencia(sqlite_, "Unable to fetch row", QSqlError::ConnectionError,
                                    rc == SQLITE_ERROR ? sqlite3_reset(st) : rc);
@@ -645,6 +650,66 @@ QVariant BaseDatos::valor(const QString& sql, const QVariantList& valores, Error
     });
     if (error) *error = e;
     return v;
+}
+
+qint64 BaseDatos::resumir(const QString& sql, const QVariantList& valores, QCryptographicHash& resumen,
+                          ErrorMotor* error) {
+    qint64 filas = 0;
+    ErrorMotor e;
+    // A kind byte before each value and its length keep "AB"+"C" apart from "A"+"BC", a Null apart
+    // from "", and a number apart from the text of its digits.
+    auto agregar = [&resumen](char tipo, const void* datos, qsizetype largo) {
+        const qint64 n = largo;
+        resumen.addData(QByteArrayView(&tipo, 1));
+        resumen.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+        resumen.addData(QByteArrayView(static_cast<const char*>(datos), largo));
+    };
+    if (sqlite_) {
+        const std::function<void(sqlite3_stmt*)> leer = [&](sqlite3_stmt* st) {
+            ++filas;
+            const int columnas = sqlite3_column_count(st);
+            for (int i = 0; i < columnas; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_NULL:
+                    agregar('N', nullptr, 0);
+                    break;
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                    agregar('I', &v, sizeof v);
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    const double v = sqlite3_column_double(st, i);
+                    agregar('F', &v, sizeof v);
+                    break;
+                }
+                case SQLITE_TEXT: {
+                    const unsigned char* t = sqlite3_column_text(st, i);
+                    agregar('T', t, sqlite3_column_bytes(st, i));
+                    break;
+                }
+                default: {
+                    const void* b = sqlite3_column_blob(st, i);
+                    agregar('B', b, sqlite3_column_bytes(st, i));
+                }
+                }
+            }
+        };
+        e = ejecutarEnSQLite(sql, valores, &leer);
+    } else {
+        QSqlQuery q = consultar(sql, valores, &e);
+        const int columnas = q.record().count();
+        while (e.ok() && q.next()) {
+            ++filas;
+            for (int i = 0; i < columnas; ++i) {
+                const QVariant v = q.value(i);
+                const QByteArray t = v.toString().toUtf8();
+                agregar(v.isNull() ? 'N' : 'T', t.constData(), v.isNull() ? 0 : t.size());
+            }
+        }
+    }
+    if (error) *error = e;
+    return filas;
 }
 
 QStringList BaseDatos::tablas() const {

@@ -17,6 +17,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QCryptographicHash;
 
 namespace kvt {
 
@@ -135,6 +136,11 @@ public:
                                    ErrorMotor* error = nullptr);
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant valor(const QString& sql, const QVariantList& valores = {}, ErrorMotor* error = nullptr);
+    // Feeds every value of every row the query gives, in order, into `resumen`, each with its kind
+    // and its bounds, so that equal digests mean equal rows (on one engine). On SQLite the values
+    // are read as the engine keeps them, without a QVariant for each; returns the row count.
+    qint64 resumir(const QString& sql, const QVariantList& valores, QCryptographicHash& resumen,
+                   ErrorMotor* error = nullptr);
 
     QStringList tablas() const;
     // Exact name as the database spells it, matched case-insensitively; "" when missing.
@@ -186,7 +192,9 @@ private:
     struct Finalizar {
         void operator()(sqlite3_stmt* s) const;
     };
-    ErrorMotor ejecutarEnSQLite(const QString& sql, const QVariantList& valores);
+    // `fila` (when given) sees every row the statement gives; without it the statement is stepped once.
+    ErrorMotor ejecutarEnSQLite(const QString& sql, const QVariantList& valores,
+                                const std::function<void(sqlite3_stmt*)>* fila = nullptr);
     // Every statement of ours is finalized: before the connection closes (SQLite refuses to close
     // a connection with live statements) and before its pages are copied or replaced.
     void soltarSentencias();

@@ -102,28 +102,16 @@ ErrorMotor grabarDetalle(Sesion& s, const QVariantList& clave, const Grabacion& 
 
 QString HuellaDeclaracion(BaseDatos& bd, const QVariantList& clave, ErrorMotor* error) {
     QCryptographicHash huella(QCryptographicHash::Sha256);
-    bool filas = false;
+    qint64 filas = 0;
     ErrorMotor e;
     for (const char* tabla : {"CAB", "F4817CAB", "F4817COMP", "F4817NODOM", "F4817DET"}) {
         const QLatin1String nombre(tabla);
-        QSqlQuery q = bd.consultar(QStringLiteral("SELECT * FROM ") + nombre + kClave +
-                                       (nombre == QLatin1String("F4817DET") ? QStringLiteral(" ORDER BY correl_pred")
-                                                                            : QString()),
-                                   clave, &e);
+        huella.addData(QByteArrayView(tabla, qstrlen(tabla) + 1));
+        filas += bd.resumir(QStringLiteral("SELECT * FROM ") + nombre + kClave +
+                                (nombre == QLatin1String("F4817DET") ? QStringLiteral(" ORDER BY correl_pred")
+                                                                     : QString()),
+                            clave, huella, &e);
         if (e) break;
-        // Separators no value holds keep "AB"+"C" apart from "A"+"BC", and a Null apart from "".
-        huella.addData(QByteArrayView("\x1d"));
-        huella.addData(QByteArrayView(tabla));
-        const int columnas = q.record().count();
-        while (q.next()) {
-            filas = true;
-            huella.addData(QByteArrayView("\x1e"));
-            for (int i = 0; i < columnas; ++i) {
-                const QVariant v = q.value(i);
-                huella.addData(v.isNull() ? QByteArray("\x01") : v.toString().toUtf8());
-                huella.addData(QByteArrayView("\x1f"));
-            }
-        }
     }
     if (error) *error = e;
     if (e) return {};

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
@@ -259,6 +260,41 @@ TEST_P(MotorBaseDatos, TablaDeTrabajoPropiaDeCadaConexion) {
     // A table the database does not have is left for its statements to report.
     EXPECT_TRUE(bd.tablaPropia("NOHAY").ok());
     EXPECT_FALSE(bd.existeTabla("NOHAY"));
+}
+
+// The digest of a query's rows tells apart any two different sets of rows, and only those.
+TEST_P(MotorBaseDatos, ResumenDeLasFilas) {
+    BaseDatos& bd = f.sesion.BaseDatos;
+    f.sql("CREATE TABLE R (k INT NOT NULL PRIMARY KEY, a VARCHAR(10), b VARCHAR(10), n INT)");
+    auto resumen = [&](const QList<QVariantList>& filas) {
+        f.sql("DELETE FROM R");
+        for (const QVariantList& v : filas)
+            f.sql("INSERT INTO R (k, a, b, n) VALUES (?, ?, ?, ?)", v);
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        ErrorMotor e;
+        const qint64 n = bd.resumir("SELECT a, b, n FROM R WHERE k > ? ORDER BY k", {0}, h, &e);
+        EXPECT_TRUE(e.ok());
+        EXPECT_EQ(n, filas.size());
+        return h.result();
+    };
+    const QVariant nulo(QMetaType(QMetaType::QString));
+    const QByteArray base = resumen({{1, "AB", "C", 7}, {2, "X", nulo, nulo}});
+    EXPECT_EQ(resumen({{1, "AB", "C", 7}, {2, "X", nulo, nulo}}), base);
+    EXPECT_EQ(resumen({{5, "AB", "C", 7}, {9, "X", nulo, nulo}}), base); // what is not selected
+    for (const QList<QVariantList>& otras : QList<QList<QVariantList>>{
+             {{1, "A", "BC", 7}, {2, "X", nulo, nulo}},
+             {{1, "AB", "C", 7}, {2, "X", "", nulo}},
+             {{1, "AB", "C", 7}, {2, "X", nulo, 0}},
+             {{1, "AB", "C", 8}, {2, "X", nulo, nulo}},
+             {{1, "X", nulo, nulo}, {2, "AB", "C", 7}},
+             {{1, "AB", "C", 7}},
+             {}}) {
+        EXPECT_NE(resumen(otras), base) << otras.size();
+    }
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    ErrorMotor e;
+    bd.resumir("SELECT * FROM NOHAY", {}, h, &e);
+    EXPECT_EQ(e.numero, kErrTablaNoExiste);
 }
 
 // What the INI names and cannot be opened is reported with the family's numbers.
