@@ -1,22 +1,24 @@
-// Several programs of the family on one database file at once: while another program (kvt_carga, a
-// real second process) saves a declaration again and again, the RUC migration, the send summary and
-// the module installer run repeatedly. Every run either completes or fails cleanly with the lock
-// message, the file stays sound, and every declaration is wholly old or wholly new.
+// Several programs of the family on one database file at once: while another program (this binary
+// started again as a workstation, Carga.cpp) saves a declaration again and again, the RUC
+// migration, the send summary and the module installer run repeatedly. Every run either completes
+// or fails cleanly with the lock message, the file stays sound, and every declaration is wholly old
+// or wholly new.
 #include "Componente.h"
 #include "Declaraciones.h"
+#include "Estacion.h"
 #include "FamiliaPrueba.h"
 #include "Migracion.h"
 #include "Instalador.h"
 #include "ReferenciasFamilia.h"
 #include "TextoWin.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using namespace kvt;
@@ -26,6 +28,20 @@ namespace {
 // How many times each piece of work runs while the other program writes.
 constexpr int kVueltas = 4;
 const QString kRucCarga = QStringLiteral("20100000001"); // the other program's declarant
+
+// Moves the declarant RUC8 (first argument) to RUC11 (second), once; says "hecha".
+const bool migrar = registrarEstacion("migrar", [](const QStringList& a) {
+    Sesion s;
+    if (const ErrorMotor e = conectarEstacion(s)) return falloEstacion(e);
+    DatosDeclarante d;
+    d.ruc = a.value(0);
+    d.ruc11 = a.value(1);
+    d.razon = QStringLiteral("CARGA");
+    const ResultadoMigracion r = MigrarRuc(s, Componente{}, d);
+    if (!r.ok()) return falloEstacion(r.error);
+    QTextStream(stdout) << "hecha" << Qt::endl;
+    return 0;
+});
 
 // The family with the module installed by its installer.
 void instalarModulo(FamiliaPrueba& f) {
@@ -44,8 +60,7 @@ void instalarModulo(FamiliaPrueba& f) {
 class Carga {
 public:
     explicit Carga(FamiliaPrueba& f) : parar_(f.dir.path() + QStringLiteral("/parar")) {
-        p_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kvt_carga"),
-                 {QStringLiteral("grabar"), kRucCarga, parar_});
+        arrancarEstacion(p_, QStringLiteral("grabar"), {kRucCarga, parar_});
         for (QDeadlineTimer t(30000); !salida_.contains("listo") && !t.hasExpired();) {
             if (p_.state() == QProcess::NotRunning) break;
             p_.waitForReadyRead(100);
@@ -240,11 +255,12 @@ int caidas() {
     return ok && n > 0 ? n : 2;
 }
 
-// Starts kvt_carga with `argumentos`, lets it work for `ms` milliseconds after it said "listo" (or
-// after it started, for work it does once) and kills it outright.
+// Starts the workstation doing the work `argumentos` name (Carga.cpp), lets it work for `ms`
+// milliseconds after it said "listo" (or after it started, for work it does once) and kills it
+// outright.
 void matarA(const QStringList& argumentos, int ms, bool esperarListo) {
     QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kvt_carga"), argumentos);
+    arrancarEstacion(p, argumentos.value(0), argumentos.mid(1));
     ASSERT_TRUE(p.waitForStarted(10000));
     QByteArray salida;
     for (QDeadlineTimer t(30000); esperarListo && !salida.contains("listo") && !t.hasExpired();) {

@@ -1,6 +1,9 @@
 #include "Estacion.h"
 
+#include "Configuracion.h"
+
 #include <QCoreApplication>
+#include <cstdio>
 #include <map>
 
 namespace kvt {
@@ -27,6 +30,20 @@ void arrancarEstacion(QProcess& p, const QString& nombre, const QStringList& arg
     entorno.insert(QStringLiteral("KVT_ESTACION"), nombre);
     p.setProcessEnvironment(entorno);
     p.start(QCoreApplication::applicationFilePath(), argumentos);
+}
+
+ErrorMotor conectarEstacion(Sesion& s) {
+    LeerConfiguracion(s);
+    s.NumeroFormulario = QStringLiteral("4817");
+    s.PrimeraVez = false;
+    ErrorMotor e = ConectarBaseDatos(s);
+    if (!e) e = s.BaseDatos.tablaPropia(QStringLiteral("TMPF4817DET"));
+    return e;
+}
+
+int falloEstacion(const ErrorMotor& e) {
+    std::fprintf(stderr, "%d %s %s\n", e.numero, qPrintable(e.descripcion), qPrintable(e.motor));
+    return 1;
 }
 
 } // namespace kvt

@@ -2,7 +2,6 @@
 // each again and again, one imports a package again and again, three number reports. Nothing any
 // of them stored may be lost, half written, mixed with another's or given twice.
 #include "../../declaration/tests/GrabacionPrueba.h"
-#include "Configuracion.h"
 #include "DeclaracionPrueba.h"
 #include "Estacion.h"
 #include "Exportar.h"
@@ -26,48 +25,18 @@ const QString kOtroGuardado = QStringLiteral("20100070970");
 constexpr int kVeces = 12;
 constexpr int kNumeradores = 3;
 
-// The workstation's session on the family of RW000.INI; a lock held by another one is waited for
-// as long as the programs wait.
-bool conectar(Sesion& s) {
-    LeerConfiguracion(s);
-    s.NumeroFormulario = QStringLiteral("4817");
-    s.PrimeraVez = false;
-    if (const ErrorMotor e = ConectarBaseDatos(s, 15000)) {
-        std::fprintf(stderr, "%d %s\n", e.numero, qPrintable(e.descripcion));
-        return false;
-    }
-    return true;
-}
-
-int fallo(const ErrorMotor& e) {
-    std::fprintf(stderr, "%d %s\n", e.numero, qPrintable(e.descripcion));
-    return 1;
-}
-
 // Saves the declaration of the RUC given as first argument with 1 and 3 properties in turn (plus
 // the second argument), as the declaration program does: its own work table, then the declaration.
 // Each save must store exactly its own properties.
 const bool grabar = registrarEstacion("grabar", [](const QStringList& a) {
     Sesion s;
-    if (!conectar(s)) return 3;
-    if (ErrorMotor e = s.BaseDatos.tablaPropia(QStringLiteral("TMPF4817DET"))) return fallo(e);
+    if (ErrorMotor e = conectarEstacion(s)) return falloEstacion(e);
     const QString ruc = a.value(0);
     Grabacion g = grabacionPrueba(ruc, QStringLiteral("ESTACION"));
     for (int vez = 0; vez < kVeces; ++vez) {
         g.numPredDecl = (vez % 2 ? 3 : 1) + a.value(1).toInt();
-        {
-            BaseDatos::Transaccion t(s.BaseDatos);
-            if (t.error()) return fallo(t.error());
-            if (ErrorMotor e = s.BaseDatos.ejecutar(QStringLiteral("DELETE FROM TMPF4817DET"))) return fallo(e);
-            for (int i = 1; i <= g.numPredDecl; ++i)
-                if (ErrorMotor e = s.BaseDatos.ejecutar(
-                        QStringLiteral("INSERT INTO TMPF4817DET (correl_pred, tipo_predio, cod_pais, ind_uso_pred, "
-                                       "ind_per_repr) VALUES (?, '01', '9589', '1', '0')"),
-                        {i}))
-                    return fallo(e);
-            if (ErrorMotor e = t.confirmar()) return fallo(e);
-        }
-        if (ErrorMotor e = GrabarDeclaracion(s, g)) return fallo(e);
+        if (ErrorMotor e = prediosPrueba(s.BaseDatos, g.numPredDecl)) return falloEstacion(e);
+        if (ErrorMotor e = GrabarDeclaracion(s, g)) return falloEstacion(e);
         const int guardados = s.BaseDatos.valor(QStringLiteral("SELECT count(*) FROM F4817DET WHERE tip_doc_d = 6 "
                                                                "AND doc_id_d = ? AND periodo = '2014'"),
                                                 {ruc})
@@ -84,7 +53,7 @@ const bool grabar = registrarEstacion("grabar", [](const QStringList& a) {
 // Imports the package named by the first argument, answering yes to replacing the declaration.
 const bool importar = registrarEstacion("importar", [](const QStringList& a) {
     Sesion s;
-    if (!conectar(s)) return 3;
+    if (ErrorMotor e = conectarEstacion(s)) return falloEstacion(e);
     for (int vez = 0; vez < kVeces; ++vez) {
         MensajesGrabados respuestas;
         respuestas.respuestas = {Respuesta::Si, Respuesta::Si};
@@ -101,13 +70,13 @@ const bool importar = registrarEstacion("importar", [](const QStringList& a) {
 // Registers reports under both codes in turn and prints each file name it was given.
 const bool numerar = registrarEstacion("numerar", [](const QStringList&) {
     Sesion s;
-    if (!conectar(s)) return 3;
+    if (ErrorMotor e = conectarEstacion(s)) return falloEstacion(e);
     QTextStream salida(stdout);
     for (int vez = 0; vez < kVeces; ++vez) {
         ErrorMotor e;
         const QString nombre =
             RegistrarReporte(s, vez % 2 ? kReporteResumenEnvio : kReporteDeclaracion, 6, kGuardado, &e);
-        if (e) return fallo(e);
+        if (e) return falloEstacion(e);
         salida << nombre << Qt::endl;
     }
     return 0;
