@@ -658,15 +658,18 @@ qint64 BaseDatos::resumir(const QString& sql, const QVariantList& valores, QCryp
     ErrorMotor e;
     // A kind byte before each value and its length keep "AB"+"C" apart from "A"+"BC", a Null apart
     // from "", and a number apart from the text of its digits.
-    auto agregar = [&resumen](char tipo, const void* datos, qsizetype largo) {
-        const qint64 n = largo;
-        resumen.addData(QByteArrayView(&tipo, 1));
-        resumen.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
-        resumen.addData(QByteArrayView(static_cast<const char*>(datos), largo));
+    // A row's values go to the digest together (one call per row, not three per value).
+    QByteArray buffer;
+    auto agregar = [&buffer](char tipo, const void* datos, qsizetype largo) {
+        const qint32 n = qint32(largo);
+        buffer.append(tipo);
+        buffer.append(reinterpret_cast<const char*>(&n), sizeof n);
+        buffer.append(static_cast<const char*>(datos), largo);
     };
     if (sqlite_) {
         const std::function<void(sqlite3_stmt*)> leer = [&](sqlite3_stmt* st) {
             ++filas;
+            buffer.clear();
             const int columnas = sqlite3_column_count(st);
             for (int i = 0; i < columnas; ++i) {
                 switch (sqlite3_column_type(st, i)) {
@@ -694,6 +697,7 @@ qint64 BaseDatos::resumir(const QString& sql, const QVariantList& valores, QCryp
                 }
                 }
             }
+            resumen.addData(buffer);
         };
         e = ejecutarEnSQLite(sql, valores, &leer);
     } else {
@@ -701,11 +705,13 @@ qint64 BaseDatos::resumir(const QString& sql, const QVariantList& valores, QCryp
         const int columnas = q.record().count();
         while (e.ok() && q.next()) {
             ++filas;
+            buffer.clear();
             for (int i = 0; i < columnas; ++i) {
                 const QVariant v = q.value(i);
                 const QByteArray t = v.toString().toUtf8();
                 agregar(v.isNull() ? 'N' : 'T', t.constData(), v.isNull() ? 0 : t.size());
             }
+            resumen.addData(buffer);
         }
     }
     if (error) *error = e;

@@ -101,7 +101,7 @@ ErrorMotor grabarDetalle(Sesion& s, const QVariantList& clave, const Grabacion& 
 } // namespace
 
 QString HuellaDeclaracion(BaseDatos& bd, const QVariantList& clave, ErrorMotor* error) {
-    QCryptographicHash huella(QCryptographicHash::Sha256);
+    QCryptographicHash huella(QCryptographicHash::Sha1);
     qint64 filas = 0;
     ErrorMotor e;
     for (const char* tabla : {"CAB", "F4817CAB", "F4817COMP", "F4817NODOM", "F4817DET"}) {
