@@ -101,6 +101,10 @@ Guardado& guardado(int predios, Motor motor = Motor::SQLite) {
     Sesion& s = c->f->sesion;
     {
         BaseDatos::Transaccion t(s.BaseDatos);
+        // The form saves only for a registered declarant.
+        s.BaseDatos.ejecutar(
+            QStringLiteral("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Usuario, Nombre) VALUES (6, ?, ?, ?)"),
+            {kRuc, s.UsuarioSistema, QStringLiteral("COMERCIAL LOS ANDES")});
         for (int i = 1; i <= predios; ++i)
             s.BaseDatos.ejecutar(
                 "INSERT INTO TMPF4817DET (correl_pred, tipo_predio, forma_adq, uso_predio, ind_uso_pred, "
@@ -141,7 +145,10 @@ void GrabarDeclaracionBench(benchmark::State& estado) {
     Guardado& c = guardado(int(estado.range(0)));
     Sesion& s = c.f->sesion;
     bench::comparar(
-        estado, [&] { c.grabar(); },
+        estado,
+        [&] {
+            if (c.grabar()) estado.SkipWithError("save failed");
+        },
         [&] {
             QSqlDatabase db = s.BaseDatos.conexion();
             db.transaction();
@@ -168,7 +175,9 @@ void GrabarDeclaracionServidor(benchmark::State& estado) {
         [&] {
             if (servidor.grabar()) estado.SkipWithError("save on the server failed");
         },
-        [&] { local.grabar(); });
+        [&] {
+            if (local.grabar()) estado.SkipWithError("save on SQLite failed");
+        });
 }
 
 // ---- Importing ---------------------------------------------------------------------------------

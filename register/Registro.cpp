@@ -103,8 +103,7 @@ ResultadoGrabar GrabarDeclarante(Sesion& s, int modo, const DatosDeclarante& d, 
                        d.nombres, tipo, numero},
                       &r.error);
         if (r.error.ok() && q.numRowsAffected() == 0)
-            r.error = {3021,
-                       QStringLiteral("No hay un registro activo: el declarante ya no está registrado.")};
+            r.error = {kErrSinRegistroActivo, kTextoDeclaranteNoRegistrado};
     }
     if (r.error) return r;
     if (d.porRuc) r.error = PrepararTributos(s, numero, nuevo);

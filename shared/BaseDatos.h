@@ -45,6 +45,7 @@ enum : int {
     kErrBloqueada = 3051,
     kErrClavePrimariaExiste = 3283,
     kErrArchivoNoEncontrado = 3024,
+    kErrSinRegistroActivo = 3021, // the row a change was meant for is gone
 };
 
 ErrorMotor traducirError(const QSqlError& e);

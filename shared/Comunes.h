@@ -15,6 +15,11 @@ class QWidget;
 
 namespace kvt {
 
+// A declarant that another program deleted (or moved to his 11-digit RUC) while this one had him on
+// screen (kErrSinRegistroActivo).
+inline const QString kTextoDeclaranteNoRegistrado =
+    QStringLiteral("No hay un registro activo: el declarante ya no está registrado.");
+
 // Writes SystemDB to the INI file and opens RutaBaseDatos. On failure shows the connection
 // message ("Error de Conección") and returns false; the caller then ends the program.
 bool AbrirBaseDatos(Sesion& s, int esperaMs = kEsperaBloqueo);

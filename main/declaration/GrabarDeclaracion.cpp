@@ -128,6 +128,13 @@ ErrorMotor GrabarDeclaracion(Sesion& s, const Grabacion& g, QString* huellaNueva
     ErrorMotor e;
     // Under the write lock: nobody can change it between this look and the writes below.
     if (g.huella) {
+        // A declarant another program deleted (or moved to his 11-digit RUC) meanwhile: stored
+        // under him, the declaration would belong to nobody and show in no list.
+        const QVariant registrado =
+            bd.valor(QStringLiteral("SELECT 1 FROM CONT WHERE Tip_doc_d = ? AND rtrim(Doc_id_d) = ?"),
+                     {d.tipo(), d.numero().trimmed()}, &e);
+        if (e) return e;
+        if (!registrado.isValid()) return {kErrSinRegistroActivo, kTextoDeclaranteNoRegistrado};
         const QString ahora = HuellaDeclaracion(bd, clave, &e);
         if (e) return e;
         if (ahora != *g.huella) return {kErrCambiadaPorOtro, kTextoCambiadaPorOtro};

@@ -27,8 +27,9 @@ struct Grabacion {
     int numPredDecl = 0;              // the property count the form shows
     bool inconsistente = false;       // CAB estado 9, else 0
     // The stored declaration as the form took it (HuellaDeclaracion; "" for one not stored then).
-    // When given, the save refuses with kErrCambiadaPorOtro if the stored one is different now,
-    // so that nobody's save is silently overwritten with what another screen showed.
+    // When given (the form's saves), the save refuses with kErrCambiadaPorOtro if the stored one
+    // is different now, so that nobody's save is silently overwritten with what another screen
+    // showed, and with kErrSinRegistroActivo if the declarant is no longer registered.
     std::optional<QString> huella;
 };
 

@@ -150,6 +150,7 @@ TEST_P(GrabarDeclaracionMotores, grabarDeNuevoReemplazaLaDeclaracion) {
 TEST_P(GrabarDeclaracionMotores, loQueOtraEstacionGraboEntretantoNoSePisa) {
     Guardado f(GetParam());
     KVT_SALTAR_SIN_SERVIDOR(f);
+    f.declarante(1, QStringLiteral("12345678"), QStringLiteral("PRUEBA"), QStringLiteral("PEREZ LUIS"));
     const QVariantList clave{1, QStringLiteral("12345678"), QStringLiteral("2015"), QStringLiteral("4817")};
     EXPECT_EQ(HuellaDeclaracion(f.sesion.BaseDatos, clave), QStringLiteral(""));
     f.g.huella = QStringLiteral(""); // a new declaration
@@ -194,7 +195,15 @@ TEST_P(GrabarDeclaracionMotores, loQueOtraEstacionGraboEntretantoNoSePisa) {
     f.g.huella = leida;
     ASSERT_TRUE(GrabarDeclaracion(f.sesion, f.g, &leida).ok());
     f.g.huella = leida;
-    EXPECT_TRUE(GrabarDeclaracion(f.sesion, f.g).ok());
+    EXPECT_TRUE(GrabarDeclaracion(f.sesion, f.g, &leida).ok());
+    // The declarant deleted meanwhile: his declaration is not stored under nobody.
+    ASSERT_TRUE(otra.ejecutar(QStringLiteral("DELETE FROM CONT")).ok());
+    const QString antes = HuellaDeclaracion(otra, clave);
+    f.g.huella = leida;
+    const ErrorMotor e = GrabarDeclaracion(f.sesion, f.g);
+    EXPECT_EQ(e.numero, kErrSinRegistroActivo);
+    EXPECT_EQ(e.descripcion, kTextoDeclaranteNoRegistrado);
+    EXPECT_EQ(HuellaDeclaracion(otra, clave), antes);
 }
 
 TEST(GrabarDeclaracion, propietarioDeCadaPredioSegunLaPreguntaDelRepresentante) {
