@@ -58,7 +58,7 @@ public:
     }
 
     void fallo(const ErrorMotor& e) {
-        s_.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"), textoErrorSentencia(e));
+        MostrarErrorSentencia(s_, e);
         problemas = true;
     }
 

@@ -24,7 +24,7 @@ bool ArranqueRw4817(Sesion& s, const cWindows& ventanas, InstanciaUnica& instanc
 
 bool CargaRw4817(Sesion& s) {
     LeerConfiguracion(s);
-    if (!AbrirBaseDatos(s) || !TablasTrabajoPropias(s, {QStringLiteral("TMPF4817DET")})) return false;
+    if (!AbrirBaseDatos(s) || !TablasTrabajoPropias(s, kTablasTrabajoRw4817)) return false;
     s.ArchivoAyuda = unirRuta(s.RutaSistema, QStringLiteral("4817/")) + QStringLiteral("Vavizor.html");
     return true;
 }
@@ -44,7 +44,7 @@ bool ArranqueKVTRegDe(Sesion& s, const cWindows& ventanas, InstanciaUnica& insta
     componente = std::make_unique<Componente>();
     LeerConfiguracion(s);
     s.ArchivoAyuda = s.RutaSistema + leerIni(QStringLiteral("Options"), QStringLiteral("SysHelp"));
-    if (!AbrirBaseDatos(s) || !TablasTrabajoPropias(s, {QStringLiteral("tmpTributos")})) return false;
+    if (!AbrirBaseDatos(s) || !TablasTrabajoPropias(s, kTablasTrabajoKVTRegDe)) return false;
     s.PrimeraVez = true;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Sesion.h"
 #include "Ventanas.h"
 
+#include <QStringList>
 #include <memory>
 
 namespace kvt {
@@ -12,6 +13,10 @@ namespace kvt {
 // rw4817, before its main window: helper component, launcher, single copy. False: the program ends.
 bool ArranqueRw4817(Sesion& s, const cWindows& ventanas, InstanciaUnica& instancia,
                     std::unique_ptr<Componente>& componente);
+// The work tables each interactive program keeps as its own connection's (TablasTrabajoPropias).
+inline const QStringList kTablasTrabajoRw4817{QStringLiteral("TMPF4817DET")};
+inline const QStringList kTablasTrabajoKVTRegDe{QStringLiteral("tmpTributos")};
+
 // rw4817, at the end of the main window's loading: INI, database, help file. False: the program ends.
 bool CargaRw4817(Sesion& s);
 

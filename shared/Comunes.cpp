@@ -43,16 +43,19 @@ bool AbrirBaseDatos(Sesion& s, int esperaMs) {
 bool TablasTrabajoPropias(Sesion& s, const QStringList& tablas) {
     for (const QString& t : tablas)
         if (const ErrorMotor e = s.BaseDatos.tablaPropia(t)) {
-            s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"), textoErrorSentencia(e));
+            MostrarErrorSentencia(s, e);
             return false;
         }
     return true;
 }
 
+void MostrarErrorSentencia(Sesion& s, const ErrorMotor& e) {
+    s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"), textoErrorSentencia(e));
+}
+
 ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valores) {
     const ErrorMotor e = s.BaseDatos.ejecutar(sql, valores);
-    if (e)
-        s.msg().error(QStringLiteral("Error al Ejecutar Sentencia SQL"), textoErrorSentencia(e));
+    if (e) MostrarErrorSentencia(s, e);
     return e;
 }
 

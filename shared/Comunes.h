@@ -35,7 +35,9 @@ QString textoErrorSentencia(const ErrorMotor& e);
 // Description, line feed, blank and number.
 QString textoErrorMotor(const ErrorMotor& e);
 
-// Runs a statement; a failure is shown ("Error al Ejecutar Sentencia SQL") and returned.
+// Shows a failed statement: "Error al Ejecutar Sentencia SQL" with textoErrorSentencia.
+void MostrarErrorSentencia(Sesion& s, const ErrorMotor& e);
+// Runs a statement; a failure is shown (MostrarErrorSentencia) and returned.
 ErrorMotor EjecutarSQL(Sesion& s, const QString& sql, const QVariantList& valores = {});
 
 // Tipo of the user's CLAVES row, "1" when the user has none.

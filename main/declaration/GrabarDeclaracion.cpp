@@ -175,14 +175,10 @@ ErrorMotor GrabarDeclaracion(Sesion& s, const Grabacion& g, QString* huellaNueva
                                                comoTexto(n.numDoc.trimmed()), fecha})))
             return e;
     }
-    if (huellaNueva) {
-        const QString escrita = HuellaDeclaracion(bd, clave, &e);
-        if (e) return e;
-        if ((e = t.confirmar())) return e;
-        *huellaNueva = escrita;
-        return {};
-    }
-    return t.confirmar();
+    const QString escrita = huellaNueva ? HuellaDeclaracion(bd, clave, &e) : QString();
+    if (e || (e = t.confirmar())) return e;
+    if (huellaNueva) *huellaNueva = escrita;
+    return {};
 }
 
 QString MensajeGrabacion(Sesion& s, bool inconsistente) {

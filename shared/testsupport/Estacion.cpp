@@ -1,5 +1,6 @@
 #include "Estacion.h"
 
+#include "Arranque.h"
 #include "Configuracion.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,8 @@ ErrorMotor conectarEstacion(Sesion& s) {
     s.NumeroFormulario = QStringLiteral("4817");
     s.PrimeraVez = false;
     ErrorMotor e = ConectarBaseDatos(s);
-    if (!e) e = s.BaseDatos.tablaPropia(QStringLiteral("TMPF4817DET"));
+    for (const QString& t : kTablasTrabajoRw4817)
+        if (!e) e = s.BaseDatos.tablaPropia(t);
     return e;
 }
 
