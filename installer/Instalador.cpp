@@ -226,10 +226,8 @@ QString reglasColumnas(const QString& crear) {
 std::optional<QString> tablaConOtrasReglas(BaseDatos& bd, const TablaModulo& t) {
     const QString real = bd.tablaReal(t.nombre);
     if (real.isEmpty()) return std::nullopt;
-    const QVariant crear =
-        bd.valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {real});
-    if (!crear.isValid() || reglasColumnas(crear.toString()) == reglasColumnas(t.sentenciaCrear()))
-        return std::nullopt;
+    const QString crear = bd.sentenciaCreacion(real);
+    if (crear.isEmpty() || reglasColumnas(crear) == reglasColumnas(t.sentenciaCrear())) return std::nullopt;
     return real;
 }
 

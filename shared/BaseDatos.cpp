@@ -657,8 +657,8 @@ qint64 BaseDatos::resumir(const QString& sql, const QVariantList& valores, QCryp
     qint64 filas = 0;
     ErrorMotor e;
     // A kind byte before each value and its length keep "AB"+"C" apart from "A"+"BC", a Null apart
-    // from "", and a number apart from the text of its digits.
-    // A row's values go to the digest together (one call per row, not three per value).
+    // from "", and a number apart from the text of its digits. A row's values reach the digest
+    // together, in one call.
     QByteArray buffer;
     auto agregar = [&buffer](char tipo, const void* datos, qsizetype largo) {
         const qint32 n = qint32(largo);
@@ -737,6 +737,12 @@ QStringList BaseDatos::columnas(const QString& tabla) const {
     return l;
 }
 
+QString BaseDatos::sentenciaCreacion(const QString& real, ErrorMotor* error) {
+    if (motor_ != Motor::SQLite) return {};
+    return valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {real}, error)
+        .toString();
+}
+
 ErrorMotor BaseDatos::tablaPropia(const QString& tabla) {
     const QString real = tablaReal(tabla);
     if (real.isEmpty()) return {};
@@ -749,9 +755,7 @@ ErrorMotor BaseDatos::tablaPropia(const QString& tabla) {
     } else {
         // SQLite looks in its temp schema first. It keeps each table's CREATE statement as written
         // after "CREATE TABLE ", so the copy carries exactly the stored table's rules.
-        const QString definicion =
-            valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {real}, &e)
-                .toString();
+        const QString definicion = sentenciaCreacion(real, &e);
         if (e) return e;
         const QString inicio = QStringLiteral("CREATE TABLE ");
         if (!definicion.startsWith(inicio, Qt::CaseInsensitive))

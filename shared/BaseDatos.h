@@ -148,6 +148,9 @@ public:
     QString tablaReal(const QString& nombre) const;
     bool existeTabla(const QString& nombre) const { return !tablaReal(nombre).isEmpty(); }
     QStringList columnas(const QString& tabla) const;
+    // The CREATE TABLE text SQLite keeps for the table `real` (its exact name); "" when there is
+    // none: a view, a missing table, or a server.
+    QString sentenciaCreacion(const QString& real, ErrorMotor* error = nullptr);
 
     // Gives this connection a work table of its own: an empty temporary table with the stored
     // table's definition (columns, rules, key), which every statement of this connection then reads
